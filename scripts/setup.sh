@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Installs every Debian package Bankshot needs to build, test and play.
+# Safe to run again: when everything is already there it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git
+  # engine libraries
+  libbox2d-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev
+  nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # browser build: em++, and dpkg-source for fetching Box2D's source
+  emscripten dpkg-dev
+  # window tests on a machine without a display (llvmpipe renders GL ES)
+  xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
+  # browser tests
+  chromium
+)
+
+if [[ $(id -u) -eq 0 ]]; then
+  SUDO=()
+elif command -v sudo >/dev/null; then
+  SUDO=(sudo)
+else
+  echo "setup.sh: needs root or sudo to install packages" >&2
+  exit 1
+fi
+
+missing=()
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
+for p in "${PACKAGES[@]}"; do
+  grep -qx "$p installed" <<<"$installed" || missing+=("$p")
+done
+
+# The browser build compiles Box2D from Debian's source package, so apt needs
+# deb-src entries. Ours go in a file of their own, mirroring the Debian archive
+# entries already configured; other repositories are left alone.
+SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.sources
+has_deb_src() {
+  grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
+    grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources
+}
+debian_src_stanzas() {
+  # deb822 stanzas pointing at a Debian archive, turned into deb-src
+  awk -v RS='' -v ORS='\n\n' '
+    /URIs:[^\n]*debian/ && /Types:[^\n]*deb/ && !/Enabled:[[:space:]]*no/ {
+      sub(/Types:[^\n]*/, "Types: deb-src"); print
+    }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+  # one-line entries
+  sed -nE 's/^[[:space:]]*deb[[:space:]]+(.*debian.*)$/deb-src \1/p' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sort -u || true
+}
+need_update=0
+if ! has_deb_src; then
+  entries=$(debian_src_stanzas)
+  if grep -q '^deb-src ' <<<"$entries"; then
+    SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.list
+  fi
+  if [[ -z $entries ]]; then
+    . /etc/os-release
+    entries="Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: ${VERSION_CODENAME:-bookworm}
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
+  fi
+  echo "setup.sh: adding Debian source entries in $SRC_LIST"
+  printf '%s\n' "$entries" | "${SUDO[@]}" tee "$SRC_LIST" >/dev/null
+  need_update=1
+fi
+# Entries present but never fetched (or fetched before they were added).
+if ((need_update == 0)) && [[ -z $(apt-cache showsrc box2d 2>/dev/null) ]]; then
+  need_update=1
+fi
+((${#missing[@]} == 0)) || need_update=1
+
+if ((need_update)); then
+  "${SUDO[@]}" apt-get update
+fi
+if ((${#missing[@]})); then
+  echo "setup.sh: installing ${missing[*]}"
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+echo "setup.sh: all ${#PACKAGES[@]} packages present"
