@@ -9,24 +9,17 @@ JOBS=$(nproc)
 start=$SECONDS
 stamp() { echo "test.sh: $1 done after $((SECONDS - start)) s"; }
 
-bash scripts/setup.sh
+bash scripts/setup.sh || { echo "test.sh: set-up FAILED"; exit 1; }
 stamp setup
-bash scripts/build.sh
+bash scripts/build.sh || { echo "test.sh: native build FAILED"; exit 1; }
 stamp build
 
 # Window tests need a display; give them a virtual one when there is none.
-run_ctest() {
-  ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
-    -j"$JOBS" --timeout 300 2>&1 | tee "$BUILD_DIR/ctest.log"
-}
+XVFB=()
+[[ -n ${DISPLAY:-} ]] || XVFB=(xvfb-run -a -s "-screen 0 1280x720x24")
 ctest_ok=1
-if [[ -z ${DISPLAY:-} ]]; then
-  export -f run_ctest
-  export BUILD_DIR JOBS
-  xvfb-run -a -s "-screen 0 1280x720x24" bash -c run_ctest || ctest_ok=0
-else
-  run_ctest || ctest_ok=0
-fi
+"${XVFB[@]}" ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
+  -j"$JOBS" --timeout 300 2>&1 | tee "$BUILD_DIR/ctest.log" || ctest_ok=0
 stamp ctest
 
 web_ok=1
