@@ -38,9 +38,10 @@ done
 # deb-src entries. Ours go in a file of their own, mirroring the Debian archive
 # entries already configured; other repositories are left alone.
 SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.sources
-has_deb_src() {
-  grep -Eqs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
-    grep -Eqs '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources
+has_debian_src() {
+  grep -Eqs '^[[:space:]]*deb-src[[:space:]].*debian' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
+    awk -v RS='' '/Types:[^\n]*deb-src/ && /URIs:[^\n]*debian/ && !/Enabled:[[:space:]]*no/ { f = 1 }
+      END { exit !f }' /etc/apt/sources.list.d/*.sources 2>/dev/null
 }
 debian_src_stanzas() {
   # deb822 stanzas pointing at a Debian archive, turned into deb-src
@@ -53,7 +54,7 @@ debian_src_stanzas() {
     /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sort -u || true
 }
 need_update=0
-if ! has_deb_src; then
+if ! has_debian_src; then
   entries=$(debian_src_stanzas)
   if grep -q '^deb-src ' <<<"$entries"; then
     SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.list
