@@ -1,0 +1,105 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+
+namespace bs {
+
+class Object;
+class World;
+class Collider;
+struct Collision;
+struct SceneInfo;
+struct ComponentType;
+struct Services;
+
+// What a timed-sequence step asks for before the next one runs.
+struct Pause {
+  enum class Kind { Seconds, Frame, Done };
+  Kind kind = Kind::Done;
+  float seconds = 0.f;
+  static Pause For(float s) { return {Kind::Seconds, s}; }
+  static Pause NextFrame() { return {Kind::Frame, 0.f}; }
+  static Pause Done() { return {Kind::Done, 0.f}; }
+};
+
+// A sequence's own progress; the component keeps any other locals in its fields.
+struct SequenceState {
+  int step = 0;
+};
+
+// Base of every component, the engine's own (renderers, colliders) and the game's behaviours.
+// Hooks are no-ops unless overridden; the lifecycle rules live in World.
+class Component {
+ public:
+  Component() = default;
+  // Copies (spawns) keep the switch and the type, never pending calls or lifecycle state.
+  Component(const Component& o) : enabled(o.enabled), type_(o.type_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  // Switched-off components get no hooks; their delayed calls and sequences still run.
+  bool enabled = true;
+
+  Object& object() const { return *object_; }
+  World& world() const;
+  const ComponentType& type() const { return *type_; }
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnTriggerExit(Collider& other) {}
+  virtual void OnCollision(const Collision& collision) {}
+  virtual void OnPress() {}
+  virtual void OnQuit() {}
+  virtual void OnSceneLoaded(const SceneInfo& scene) {}
+  // Engine-only: animators advance here, after delayed calls and sequences.
+  virtual void OnAnimate(float dt) {}
+  // Engine-only: called after this component was copied from a template, before hooks.
+  virtual void OnCloned(const Component& original) {}
+
+  // Delayed calls of this component's own operations, by registered name.
+  void ScheduleCall(const std::string& operation, float delaySeconds);
+  void CancelCalls(const std::string& operation);
+  int PendingCalls(const std::string& operation) const;
+  // Runs a registered operation now (bindings, animation events). False if unknown.
+  bool CallOperation(const std::string& operation);
+  void StartSequence(const std::string& sequence);
+  void StopSequences(const std::string& sequence);
+
+  // Shortcuts used by nearly every behaviour.
+  float Now() const;
+  float DeltaTime() const;
+  Object* FindWithTag(const std::string& tag) const;
+  Object* Spawn(Object* templ, Vec3 position, Quat rotation) const;
+  void Destroy(Object* target) const;
+  const Services& services() const;
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren() const;
+
+  bool Started() const { return started_; }
+  bool IsLive() const;  // enabled, object active in hierarchy, not being destroyed
+
+ private:
+  friend class World;
+  friend class Object;
+  friend class Scheduler;
+  Object* object_ = nullptr;
+  const ComponentType* type_ = nullptr;
+  bool created_ = false;
+  bool started_ = false;
+  bool firstFramePending_ = false;
+  uint64_t order_ = 0;
+  std::vector<uint32_t> pendingCalls_;  // scheduler slots, for cheap cancel-by-name
+};
+
+}  // namespace bs
