@@ -1,0 +1,10 @@
+#pragma once
+
+namespace bs {
+
+class Registry;
+
+// AudioSource.
+void RegisterAudioComponents(Registry& registry);
+
+}  // namespace bs

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace bs {
+
+class World;
+
+// Installs World::uiPointerSystem: a press over a button (the nearest Button at or above
+// the topmost pointer target) marks it pressed when it is interactable; a release over the
+// same button clicks it. A press over a slider drags it until release.
+void InstallUiSystem(World& world);
+
+}  // namespace bs
