@@ -112,15 +112,19 @@ void World::CreateComponent(Component* c) {
   }
 }
 
-void World::Bring(Object* root) {
-  if (!root || root->live_ || root->isTemplate_) return;
+void World::Bring(Object* root) { Bring(std::vector<Object*>{root}); }
+
+void World::Bring(const std::vector<Object*>& roots) {
   std::vector<Object*> joined;
-  ForTree(root, [&](Object* o) {
-    if (!o->live_) {
-      Join(o);
-      joined.push_back(o);
-    }
-  });
+  for (Object* root : roots) {
+    if (!root || root->live_ || root->isTemplate_) continue;
+    ForTree(root, [&](Object* o) {
+      if (!o->live_) {
+        Join(o);
+        joined.push_back(o);
+      }
+    });
+  }
   for (Object* o : joined) {
     bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
     o->activeInHierarchy_ = parentActive && o->activeSelf_;
@@ -276,22 +280,23 @@ void World::CompactComponents() {
                owned_.end());
 }
 
+// Searches still see objects destroyed this frame: they exist until the frame ends.
 Object* World::FindWithTag(const std::string& tag) const {
   for (Object* o : objectOrder_)
-    if (o->activeInHierarchy_ && !o->destroyed_ && o->tag == tag) return o;
+    if (o->activeInHierarchy_ && o->tag == tag) return o;
   return nullptr;
 }
 
 std::vector<Object*> World::FindAllWithTag(const std::string& tag) const {
   std::vector<Object*> out;
   for (Object* o : objectOrder_)
-    if (o->activeInHierarchy_ && !o->destroyed_ && o->tag == tag) out.push_back(o);
+    if (o->activeInHierarchy_ && o->tag == tag) out.push_back(o);
   return out;
 }
 
 Object* World::FindByName(const std::string& name) const {
   for (Object* o : objectOrder_)
-    if (o->activeInHierarchy_ && !o->destroyed_ && o->name == name) return o;
+    if (o->activeInHierarchy_ && o->name == name) return o;
   return nullptr;
 }
 

@@ -63,6 +63,8 @@ class World {
   Object* NewObject(const std::string& name, Object* parent = nullptr);
   // Runs creation then enable hooks for every active object of the hierarchy, in order.
   void Bring(Object* root);
+  // Several trees at once (a scene): all of them join before the first creation hook runs.
+  void Bring(const std::vector<Object*>& roots);
   // A template: kept by name, never live; Spawn copies it.
   Object* NewTemplate(const std::string& name);
   Object* FindTemplate(const std::string& name) const;
@@ -79,7 +81,7 @@ class World {
   std::vector<T*> FindAllOfType() const {
     std::vector<T*> out;
     for (Component* c : components_)
-      if (c->object().activeInHierarchy() && !c->object().destroyed())
+      if (c->object().activeInHierarchy())
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
