@@ -1,0 +1,194 @@
+// The one place the art library compiles the TrueType reader; static linkage
+// keeps its symbols from meeting another copy elsewhere in the program.
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb_truetype.h>
+#if defined(__GNUC__) || defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "art/font.h"
+
+namespace bs::art {
+
+struct Font::Face {
+  std::vector<unsigned char> ttf;  // stbtt reads from it for kerning
+  stbtt_fontinfo info;
+  float scale = 0;
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+
+const std::vector<uint32_t>& BakedCodepoints() {
+  static const std::vector<uint32_t> points = [] {
+    std::vector<uint32_t> v;
+    for (uint32_t c = 32; c < 127; ++c) v.push_back(c);
+    // Spanish: ¡ ¿ Á É Í Ñ Ó Ú Ü á é í ñ ó ú ü
+    for (uint32_t c : {0xA1u, 0xBFu, 0xC1u, 0xC9u, 0xCDu, 0xD1u, 0xD3u, 0xDAu, 0xDCu, 0xE1u,
+                       0xE9u, 0xEDu, 0xF1u, 0xF3u, 0xFAu, 0xFCu})
+      v.push_back(c);
+    return v;
+  }();
+  return points;
+}
+
+namespace {
+
+struct Bitmap {
+  uint32_t codepoint;
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  float advance = 0;
+  std::vector<uint8_t> pixels;
+};
+
+int NextPow2(int v) {
+  int p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+}  // namespace
+
+bool Font::Load(const std::string& ttfPath, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::ifstream in(ttfPath, std::ios::binary);
+  if (!in) return fail("cannot open font file '" + ttfPath + "'");
+  auto face = std::make_unique<Face>();
+  face->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  int offset = face->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->ttf.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->ttf.data(), offset))
+    return fail("font file '" + ttfPath + "' is not a TrueType font");
+  face->scale = stbtt_ScaleForPixelHeight(&face->info, static_cast<float>(kBakeSize));
+
+  std::vector<Bitmap> bitmaps;
+  for (uint32_t cp : BakedCodepoints()) {
+    int glyph = stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp));
+    if (glyph == 0) continue;  // the font lacks it; measured as '?' instead
+    Bitmap b;
+    b.codepoint = cp;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&face->info, glyph, &advance, &bearing);
+    b.advance = advance * face->scale;
+    unsigned char* px = stbtt_GetGlyphSDF(&face->info, face->scale, glyph, kSpread, 128,
+                                          128.0f / kSpread, &b.w, &b.h, &b.xoff, &b.yoff);
+    if (px) {
+      b.pixels.assign(px, px + static_cast<size_t>(b.w) * b.h);
+      stbtt_FreeSDF(px, nullptr);
+    } else {
+      b.w = b.h = 0;  // blank, like the space
+    }
+    bitmaps.push_back(std::move(b));
+  }
+  if (std::none_of(bitmaps.begin(), bitmaps.end(), [](const Bitmap& b) { return b.codepoint == '?'; }))
+    return fail("font file '" + ttfPath + "' has no '?' glyph to stand in for missing ones");
+
+  // Shelf packing, tallest first, one pixel apart.
+  std::vector<size_t> order(bitmaps.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return bitmaps[a].h > bitmaps[b].h; });
+  constexpr int kWidth = 512, kGap = 1;
+  std::vector<std::pair<int, int>> at(bitmaps.size());
+  int x = 0, y = 0, shelf = 0;
+  for (size_t i : order) {
+    const Bitmap& b = bitmaps[i];
+    if (x + b.w + kGap > kWidth) {
+      y += shelf + kGap;
+      x = 0;
+      shelf = 0;
+    }
+    at[i] = {x, y};
+    x += b.w + kGap;
+    shelf = std::max(shelf, b.h);
+  }
+  int width = kWidth, height = NextPow2(y + shelf);
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+  std::vector<std::pair<uint32_t, Glyph>> glyphs;
+  const float unit = 1.0f / kBakeSize;
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    const Bitmap& b = bitmaps[i];
+    auto [gx, gy] = at[i];
+    for (int row = 0; row < b.h; ++row)
+      std::copy_n(&b.pixels[static_cast<size_t>(row) * b.w], b.w,
+                  &pixels[static_cast<size_t>(gy + row) * width + gx]);
+    Glyph g;
+    g.u0 = static_cast<float>(gx) / width;
+    g.v0 = static_cast<float>(gy) / height;
+    g.u1 = static_cast<float>(gx + b.w) / width;
+    g.v1 = static_cast<float>(gy + b.h) / height;
+    g.xoff = b.xoff * unit;
+    g.yoff = b.yoff * unit;
+    g.w = b.w * unit;
+    g.h = b.h * unit;
+    g.advance = b.advance * unit;
+    glyphs.emplace_back(b.codepoint, g);
+  }
+  std::sort(glyphs.begin(), glyphs.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+  ascent_ = ascent * face->scale * unit;
+  lineHeight_ = (ascent - descent + gap) * face->scale * unit;
+  atlasWidth = width;
+  atlasHeight = height;
+  sdf = std::move(pixels);
+  glyphs_ = std::move(glyphs);
+  face_ = std::move(face);
+  return true;
+}
+
+const Glyph* Font::Find(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                             [](const auto& g, uint32_t cp) { return g.first < cp; });
+  return it != glyphs_.end() && it->first == codepoint ? &it->second : nullptr;
+}
+
+float Font::Kerning(uint32_t a, uint32_t b) const {
+  if (!face_) return 0;
+  int k = stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(a), static_cast<int>(b));
+  return k * face_->scale / kBakeSize;
+}
+
+float Font::MeasureWidth(const std::string& utf8, float size) const {
+  const Glyph* fallback = Find('?');
+  if (!fallback) return 0;  // not loaded
+  float widest = 0, line = 0;
+  uint32_t prev = 0;
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    uint32_t cp = NextCodepoint(utf8, pos);
+    if (cp == '\n') {
+      widest = std::max(widest, line);
+      line = 0;
+      prev = 0;
+      continue;
+    }
+    const Glyph* g = Find(cp);
+    if (!g) {
+      g = fallback;
+      cp = '?';
+    }
+    if (prev) line += Kerning(prev, cp);
+    line += g->advance;
+    prev = cp;
+  }
+  return std::max(widest, line) * size;
+}
+
+}  // namespace bs::art
