@@ -19,14 +19,17 @@ PACKAGES=(
   chromium
 )
 
-if [[ $(id -u) -eq 0 ]]; then
-  SUDO=()
-elif command -v sudo >/dev/null; then
-  SUDO=(sudo)
-else
-  echo "setup.sh: needs root or sudo to install packages" >&2
-  exit 1
-fi
+# Root is only needed when something has to change.
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "setup.sh: needs root or sudo to run: $*" >&2
+    exit 1
+  fi
+}
 
 missing=()
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES[@]}" 2>/dev/null || true)
@@ -60,6 +63,7 @@ if ! has_debian_src; then
     SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.list
   fi
   if [[ -z $entries ]]; then
+    # shellcheck disable=SC1091
     . /etc/os-release
     entries="Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -68,7 +72,7 @@ Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
   fi
   echo "setup.sh: adding Debian source entries in $SRC_LIST"
-  printf '%s\n' "$entries" | "${SUDO[@]}" tee "$SRC_LIST" >/dev/null
+  printf '%s\n' "$entries" | as_root tee "$SRC_LIST" >/dev/null
   need_update=1
 fi
 # Entries present but never fetched (or fetched before they were added).
@@ -78,11 +82,11 @@ fi
 ((${#missing[@]} == 0)) || need_update=1
 
 if ((need_update)); then
-  "${SUDO[@]}" apt-get update
+  as_root apt-get update
 fi
 if ((${#missing[@]})); then
   echo "setup.sh: installing ${missing[*]}"
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive \
+  as_root env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 echo "setup.sh: all ${#PACKAGES[@]} packages present"
