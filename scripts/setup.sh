@@ -38,41 +38,37 @@ for p in "${PACKAGES[@]}"; do
 done
 
 # The browser build compiles Box2D from Debian's source package, so apt needs
-# deb-src entries. Ours go in a file of their own, mirroring the Debian archive
+# deb-src entries. Ours go in files of their own, mirroring the Debian archive
 # entries already configured; other repositories are left alone.
-SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.sources
+SRC_FILE=/etc/apt/sources.list.d/bankshot-deb-src
 has_debian_src() {
   grep -Eqs '^[[:space:]]*deb-src[[:space:]].*debian' /etc/apt/sources.list /etc/apt/sources.list.d/*.list ||
     awk -v RS='' '/Types:[^\n]*deb-src/ && /URIs:[^\n]*debian/ && !/Enabled:[[:space:]]*no/ { f = 1 }
       END { exit !f }' /etc/apt/sources.list.d/*.sources 2>/dev/null
 }
-debian_src_stanzas() {
-  # deb822 stanzas pointing at a Debian archive, turned into deb-src
-  awk -v RS='' -v ORS='\n\n' '
-    /URIs:[^\n]*debian/ && /Types:[^\n]*deb/ && !/Enabled:[[:space:]]*no/ {
-      sub(/Types:[^\n]*/, "Types: deb-src"); print
-    }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true
-  # one-line entries
-  sed -nE 's/^[[:space:]]*deb[[:space:]]+(.*debian.*)$/deb-src \1/p' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sort -u || true
+write_root_file() {
+  echo "setup.sh: adding Debian source entries in $1"
+  printf '%s\n' "$2" | as_root tee "$1" >/dev/null
 }
 need_update=0
 if ! has_debian_src; then
-  entries=$(debian_src_stanzas)
-  if grep -q '^deb-src ' <<<"$entries"; then
-    SRC_LIST=/etc/apt/sources.list.d/bankshot-deb-src.list
-  fi
-  if [[ -z $entries ]]; then
+  stanzas=$(awk -v RS='' -v ORS='\n\n' '
+    /URIs:[^\n]*debian/ && /Types:[^\n]*deb/ && !/Enabled:[[:space:]]*no/ {
+      sub(/Types:[^\n]*/, "Types: deb-src"); print
+    }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  lines=$(sed -nE 's/^[[:space:]]*deb[[:space:]]+(.*debian.*)$/deb-src \1/p' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sort -u || true)
+  if [[ -z $stanzas && -z $lines ]]; then
     # shellcheck disable=SC1091
     . /etc/os-release
-    entries="Types: deb-src
+    stanzas="Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: ${VERSION_CODENAME:-bookworm}
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg"
   fi
-  echo "setup.sh: adding Debian source entries in $SRC_LIST"
-  printf '%s\n' "$entries" | as_root tee "$SRC_LIST" >/dev/null
+  [[ -z $stanzas ]] || write_root_file "$SRC_FILE.sources" "$stanzas"
+  [[ -z $lines ]] || write_root_file "$SRC_FILE.list" "$lines"
   need_update=1
 fi
 # Entries present but never fetched (or fetched before they were added).
