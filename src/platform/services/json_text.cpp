@@ -1,0 +1,93 @@
+#include "platform/services/json_text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace bs {
+namespace {
+
+using Json = nlohmann::json;
+
+// Builds the document with the library's own DOM builder but keeps the error
+// message instead of throwing it.
+class MessageKeepingSax {
+ public:
+  explicit MessageKeepingSax(Json& root) : dom_(root, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return dom_.number_float(v, s);
+  }
+  bool string(Json::string_t& v) { return dom_.string(v); }
+  bool binary(Json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(Json::string_t& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& ex) {
+    message_ = ex.what();
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep the readable part.
+    const std::size_t tagEnd = message_.find("] ");
+    if (message_.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
+      message_.erase(0, tagEnd + 2);
+    }
+    return false;
+  }
+
+  const std::string& Message() const { return message_; }
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  std::string message_;
+};
+
+}  // namespace
+
+bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* error) {
+  Json root;
+  MessageKeepingSax sax(root);
+  const bool ok = Json::sax_parse(text, &sax);
+  if (!ok) {
+    if (error) *error = sax.Message().empty() ? "not valid JSON" : sax.Message();
+    return false;
+  }
+  *out = std::move(root);
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error) {
+  if (missing) *missing = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    // A path through a plain file (ENOTDIR) names nothing, just like a missing file.
+    if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
+    if (error) *error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  text->clear();
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = std::string("cannot read: ") + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    text->append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace bs

@@ -1,0 +1,35 @@
+#include "platform/services/log.h"
+
+#include <cstdio>
+
+namespace bs {
+
+void Log::Info(const std::string& text) { Add(LogLevel::Info, text); }
+
+void Log::Error(const std::string& text) { Add(LogLevel::Error, text); }
+
+std::vector<LogLine> Log::Lines() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_;
+}
+
+void Log::SetEcho(bool echo) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_ = echo;
+}
+
+void Log::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.clear();
+}
+
+void Log::Add(LogLevel level, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lines_.push_back({level, text});
+  if (echo_) {
+    // Printed under the lock so lines from two threads never interleave.
+    std::fprintf(stderr, "[%s] %s\n", level == LogLevel::Info ? "info" : "error", text.c_str());
+  }
+}
+
+}  // namespace bs

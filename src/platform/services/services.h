@@ -1,0 +1,23 @@
+#pragma once
+
+namespace bs {
+
+class PrefStore;
+class Log;
+class Random;
+class Settings;
+class Reachability;
+class Quit;
+
+// What the engine hands to the game. Plain pointers: the host owns every
+// service and outlives every scene.
+struct Services {
+  PrefStore* prefs = nullptr;
+  Log* log = nullptr;
+  Random* random = nullptr;
+  Settings* settings = nullptr;
+  Reachability* net = nullptr;
+  Quit* quit = nullptr;
+};
+
+}  // namespace bs

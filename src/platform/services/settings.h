@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace bs {
+
+// Configuration values: a flat JSON object (content/settings.json), each key
+// overridable by the environment variable EnvName(key). Values set in code
+// (command-line flags, tests) win over both. docs/settings.md has the rules.
+class Settings {
+ public:
+  // A missing file gives empty settings and no error. A file that is not a
+  // JSON object gives empty settings and an error naming the file; a key
+  // whose value is not a string, number or boolean is skipped with an error.
+  static Settings Load(const std::string& path, std::string* error);
+
+  std::string GetString(const std::string& key, const std::string& def) const;
+  double GetNumber(const std::string& key, double def) const;
+  bool GetBool(const std::string& key, bool def) const;
+  void Set(const std::string& key, const std::string& value);
+
+  // "BANKSHOT_" + the key upper-cased, every other character than a letter or
+  // digit turned into '_': "network.force" -> "BANKSHOT_NETWORK_FORCE".
+  static std::string EnvName(const std::string& key);
+
+ private:
+  struct Value {
+    enum class Kind { String, Number, Bool } kind = Kind::String;
+    std::string text;
+    double number = 0;
+    bool flag = false;
+  };
+
+  // The value in force for a key: set in code, else environment, else file.
+  bool Find(const std::string& key, Value* out) const;
+
+  std::map<std::string, Value> file_;
+  std::map<std::string, Value> set_;
+};
+
+}  // namespace bs
