@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -92,7 +93,7 @@ struct Collision {
   Collider* otherCollider = nullptr;  // the other side
   Object* other = nullptr;
   Rigidbody* otherRigidbody = nullptr;
-  Vec2 relativeVelocity{};
+  Vec2 relativeVelocity{};  // this body's velocity minus the other's, at first touch
   std::vector<ContactPoint> contacts;
 };
 
@@ -104,6 +105,12 @@ struct RaycastHit {
 };
 
 // Box2D behind the engine's own rules; owned by World.
+//
+// Bodies and fixtures follow the components: they are made when a collider or rigid body goes
+// live and dropped when it is switched off or its object deactivates, polled at every step and
+// query. Overlaps that end because a collider was switched off or its object deactivated are
+// reported as exits; an object that is destroyed leaves silently (its partners get no exit,
+// since the collider they would be handed is going away).
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(World& world);
@@ -124,7 +131,12 @@ class PhysicsWorld {
   void OnObjectRemoved(Object& o);
   void Clear();
 
+  // Drawing order of an object for point queries (the sprite sorting order); set by the
+  // render module. Without it, later colliders count as on top.
+  std::function<int(const Object&)> sortKey;
+
   struct Impl;
+  Impl& impl() { return *impl_; }
 
  private:
   World& world_;

@@ -1,0 +1,397 @@
+// Keeping Box2D in step with the components: which bodies and fixtures exist, their shapes,
+// and poses in both directions.
+#include <algorithm>
+
+#include "platform/core/world.h"
+#include "platform/physics/physics_internal.h"
+
+namespace bs {
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+constexpr float kMinHalfExtent = 1e-3f;  // Box2D cannot hold a box without area
+
+b2BodyType ToB2(BodyType t) {
+  switch (t) {
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+float HalfExtent(float size) {
+  float h = std::fabs(size) * 0.5f;
+  return h > kMinHalfExtent ? h : kMinHalfExtent;  // also catches NaN
+}
+
+int ClampLayer(int layer) { return std::clamp(layer, 0, 31); }
+
+// Identifies the chain of ancestors, so a re-parented collider looks up its body again.
+uintptr_t ChainKey(const Object& o) {
+  uintptr_t k = 0;
+  for (const Object* x = o.parent(); x; x = x->parent())
+    k = (k ^ reinterpret_cast<uintptr_t>(x)) * uintptr_t(0x9E3779B97F4A7C15ull);
+  return k;
+}
+
+Rigidbody* FindAttached(const Object& o) {
+  for (const Object* x = &o; x; x = x->parent())
+    if (Rigidbody* rb = x->GetComponent<Rigidbody>()) return rb;
+  return nullptr;
+}
+
+// The collider's box in the frame of the object whose body carries it. Built from local
+// placements only, so a body moving through the world does not make it look changed.
+BakedBox Bake(const BoxCollider& c, const Object& bodyObject) {
+  const Object& o = c.object();
+  Vec3 p{c.offset.x, c.offset.y, 0.f};
+  float angle = 0.f;
+  for (const Object* x = &o; x && x != &bodyObject; x = x->parent()) {
+    p = x->localPosition + x->localRotation * Scale(p, x->localScale);
+    angle += ZRadians(x->localRotation);
+  }
+  Vec3 bodyScale = bodyObject.LossyScale();
+  Vec3 scale = o.LossyScale();
+  BakedBox b;
+  b.center.Set(p.x * bodyScale.x, p.y * bodyScale.y);
+  b.angle = angle;
+  b.half.Set(HalfExtent(c.size.x * scale.x), HalfExtent(c.size.y * scale.y));
+  b.trigger = c.isTrigger;
+  b.friction = c.friction;
+  b.bounciness = c.bounciness;
+  return b;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::Sync(bool shapes) {
+  Discover();
+  if (holes) Compact();
+  for (Rigidbody* rb : bodies) {
+    Rigidbody::Impl& r = *rb->impl();
+    const Object& o = rb->object();
+    bool want = o.isLive() && o.activeInHierarchy() && !o.destroyed();
+    if (want && !r.body) {
+      CreateBody(*rb);
+    } else if (!want && r.body) {
+      DestroyBody(*rb);
+    } else if (r.body) {
+      ApplyBodySettings(*rb);
+    }
+  }
+  for (BoxCollider* c : colliders) SyncCollider(*c, shapes);
+  attachDirty = false;
+  refilter = false;
+  for (Rigidbody* rb : bodies)
+    if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
+  SyncPoses();
+}
+
+void PhysicsWorld::Impl::Discover() {
+  const std::vector<Component*>& comps = world.components();
+  size_t from = scanned;
+  // Components only ever join at the end; after removals the list was compacted, so look again.
+  if (rescan || comps.size() < scanned) from = 0;
+  rescan = false;
+  for (size_t i = from; i < comps.size(); ++i) {
+    Component* k = comps[i];
+    if (auto* rb = dynamic_cast<Rigidbody*>(k)) {
+      if (rb->impl()->slot < 0) Register(rb);
+    } else if (auto* c = dynamic_cast<BoxCollider*>(k)) {
+      if (c->impl()->slot < 0) Register(c);
+    }
+  }
+  scanned = comps.size();
+}
+
+void PhysicsWorld::Impl::Register(Rigidbody* rb) {
+  rb->impl()->slot = static_cast<int>(bodies.size());
+  bodies.push_back(rb);
+  attachDirty = true;
+}
+
+void PhysicsWorld::Impl::Register(BoxCollider* c) {
+  c->impl()->slot = static_cast<int>(colliders.size());
+  c->impl()->seq = nextSeq++;
+  colliders.push_back(c);
+}
+
+void PhysicsWorld::Impl::Compact() {
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), nullptr), bodies.end());
+  colliders.erase(std::remove(colliders.begin(), colliders.end(), nullptr), colliders.end());
+  for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->impl()->slot = static_cast<int>(i);
+  for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->impl()->slot = static_cast<int>(i);
+  holes = false;
+}
+
+void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  const Object& o = rb.object();
+  Vec3 p = o.Position();
+  Quat q = o.Rotation();
+  b2BodyDef d;
+  d.type = ToB2(rb.bodyType);
+  d.position.Set(p.x, p.y);
+  d.angle = ZRadians(q);
+  if (rb.bodyType != BodyType::Static) {
+    d.linearVelocity.Set(r.velocity.x, r.velocity.y);
+    d.angularVelocity = r.angularVelocity;
+  }
+  d.linearDamping = std::max(0.f, rb.drag);
+  d.angularDamping = std::max(0.f, rb.angularDrag);
+  d.gravityScale = rb.gravityScale;
+  d.bullet = rb.continuous;
+  d.fixedRotation = rb.fixedRotation;
+  d.allowSleep = false;  // a sleeping body would miss trigger and contact events
+  d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+  r.body = b2->CreateBody(&d);
+  if (rb.bodyType == BodyType::Dynamic && (r.force.x != 0.f || r.force.y != 0.f))
+    r.body->ApplyForceToCenter(b2Vec2(r.force.x, r.force.y), true);
+  r.force = {};
+  r.type = rb.bodyType;
+  r.drag = rb.drag;
+  r.angularDrag = rb.angularDrag;
+  r.gravityScale = rb.gravityScale;
+  r.bullet = rb.continuous;
+  r.fixedRotation = rb.fixedRotation;
+  r.mass = rb.mass;
+  r.massDirty = true;
+  r.syncedPos = p;
+  r.syncedRot = q;
+  r.startPos = d.position;
+  r.startAngle = d.angle;
+}
+
+void PhysicsWorld::Impl::DestroyBody(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  b2Vec2 v = r.body->GetLinearVelocity();
+  r.velocity = {v.x, v.y};
+  r.angularVelocity = r.body->GetAngularVelocity();
+  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext())
+    ColliderOf(f)->impl()->fixture = nullptr;
+  b2->DestroyBody(r.body);
+  r.body = nullptr;
+}
+
+void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  b2Body* b = r.body;
+  if (rb.bodyType != r.type) {
+    b->SetType(ToB2(rb.bodyType));
+    r.type = rb.bodyType;
+    r.massDirty = true;
+  }
+  if (rb.drag != r.drag) b->SetLinearDamping(std::max(0.f, r.drag = rb.drag));
+  if (rb.angularDrag != r.angularDrag)
+    b->SetAngularDamping(std::max(0.f, r.angularDrag = rb.angularDrag));
+  if (rb.gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb.gravityScale);
+  if (rb.continuous != r.bullet) b->SetBullet(r.bullet = rb.continuous);
+  if (rb.fixedRotation != r.fixedRotation) {
+    b->SetFixedRotation(r.fixedRotation = rb.fixedRotation);
+    r.massDirty = true;
+  }
+  if (rb.mass != r.mass) r.massDirty = true;
+}
+
+// Box2D derives mass from fixture area; the component states it outright, so scale to it.
+void PhysicsWorld::Impl::ApplyMass(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  r.massDirty = false;
+  r.mass = rb.mass;
+  if (r.body->GetType() != b2_dynamicBody) return;
+  r.body->ResetMassData();
+  b2MassData md;
+  r.body->GetMassData(&md);
+  float m = std::max(rb.mass, kMinMass);
+  float k = md.mass > 0.f ? m / md.mass : 0.f;
+  md.mass = m;
+  md.I *= k;
+  r.body->SetMassData(&md);
+}
+
+void PhysicsWorld::Impl::SyncCollider(BoxCollider& c, bool shapes) {
+  Collider::Impl& ci = *c.impl();
+  if (!c.IsLiveCollider()) {
+    if (ci.fixture || ci.ownBody) DropFixture(c);
+    return;
+  }
+  uintptr_t chain = ChainKey(c.object());
+  if (attachDirty || !ci.attachKnown || chain != ci.chainKey) {
+    ci.attached = FindAttached(c.object());
+    ci.chainKey = chain;
+    ci.attachKnown = true;
+  }
+  Rigidbody* rb = ci.attached;
+  b2Body* target = rb ? rb->impl()->body : nullptr;
+  const Object* bodyObject = target ? &rb->object() : &c.object();
+  if (target && ci.ownBody) DropFixture(c);  // a rigid body appeared above it
+  if (!target) {
+    if (!ci.ownBody) {
+      Vec3 p = c.object().Position();
+      Quat q = c.object().Rotation();
+      b2BodyDef d;
+      d.type = b2_staticBody;
+      d.position.Set(p.x, p.y);
+      d.angle = ZRadians(q);
+      ci.ownBody = b2->CreateBody(&d);
+      ci.syncedPos = p;
+      ci.syncedRot = q;
+    }
+    target = ci.ownBody;
+  }
+  if (ci.fixture && ci.fixture->GetBody() != target) DropFixture(c);
+
+  int layer = ClampLayer(c.object().layer);
+  bool layerChanged = layer != ci.layer;
+  ci.layer = layer;
+  BakedBox box;
+  if (!ci.fixture || shapes) {
+    box = Bake(c, *bodyObject);
+    if (ci.fixture && !(box == ci.baked)) {
+      b2Body* b = ci.fixture->GetBody();
+      b->DestroyFixture(ci.fixture);
+      ci.fixture = nullptr;
+      if (rb && b == rb->impl()->body) rb->impl()->massDirty = true;
+    }
+  }
+  if (!ci.fixture) {
+    b2PolygonShape shape;
+    shape.SetAsBox(box.half.x, box.half.y, box.center, box.angle);
+    b2FixtureDef d;
+    d.shape = &shape;
+    d.density = 1.f;
+    d.friction = box.friction;
+    d.restitution = box.bounciness;
+    d.isSensor = box.trigger;
+    d.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider*>(&c));
+    ci.fixture = target->CreateFixture(&d);
+    ci.baked = box;
+    if (rb && target == rb->impl()->body) rb->impl()->massDirty = true;
+  } else if (layerChanged || refilter) {
+    ci.fixture->Refilter();
+  }
+}
+
+void PhysicsWorld::Impl::DropFixture(Collider& c) {
+  Collider::Impl& ci = *c.impl();
+  if (ci.fixture) {
+    b2Body* b = ci.fixture->GetBody();
+    if (Rigidbody* rb = RigidbodyOf(b)) rb->impl()->massDirty = true;
+    b->DestroyFixture(ci.fixture);
+    ci.fixture = nullptr;
+  }
+  if (ci.ownBody) {
+    b2->DestroyBody(ci.ownBody);
+    ci.ownBody = nullptr;
+  }
+}
+
+// Objects moved by code carry their bodies along before anything reads them.
+void PhysicsWorld::Impl::SyncPoses() {
+  for (Rigidbody* rb : bodies) {
+    Rigidbody::Impl& r = *rb->impl();
+    if (!r.body) continue;
+    const Object& o = rb->object();
+    Vec3 p = o.Position();
+    Quat q = o.Rotation();
+    bool samePos = p == r.syncedPos, sameRot = q == r.syncedRot;
+    if (samePos && sameRot) continue;
+    r.body->SetTransform(samePos ? r.body->GetPosition() : b2Vec2(p.x, p.y),
+                         sameRot ? r.body->GetAngle() : ZRadians(q));
+    r.syncedPos = p;
+    r.syncedRot = q;
+  }
+  for (BoxCollider* c : colliders) {
+    Collider::Impl& ci = *c->impl();
+    if (!ci.ownBody) continue;
+    const Object& o = c->object();
+    Vec3 p = o.Position();
+    Quat q = o.Rotation();
+    if (p == ci.syncedPos && q == ci.syncedRot) continue;
+    ci.ownBody->SetTransform(b2Vec2(p.x, p.y), ZRadians(q));
+    ci.syncedPos = p;
+    ci.syncedRot = q;
+  }
+}
+
+void PhysicsWorld::Impl::RecordStartPoses() {
+  for (Rigidbody* rb : bodies) {
+    Rigidbody::Impl& r = *rb->impl();
+    if (!r.body) continue;
+    r.startPos = r.body->GetPosition();
+    r.startAngle = r.body->GetAngle();
+  }
+}
+
+void PhysicsWorld::Impl::SyncBack() {
+  for (Rigidbody* rb : bodies) {
+    Rigidbody::Impl& r = *rb->impl();
+    if (!r.body || r.body->GetType() == b2_staticBody) continue;
+    b2Vec2 p = r.body->GetPosition();
+    float a = r.body->GetAngle();
+    bool moved = p != r.startPos, turned = a != r.startAngle;
+    if (!moved && !turned) continue;
+    Object& o = rb->object();
+    if (moved) o.SetPosition({p.x, p.y, r.syncedPos.z});
+    if (turned) o.SetRotation(Quat::FromZ(a * kRad2Deg));
+    r.syncedPos = o.Position();
+    r.syncedRot = o.Rotation();
+  }
+}
+
+// Drops every reference to a collider that is going away; lists being walked keep their
+// length, with holes.
+void PhysicsWorld::Impl::Forget(Collider* c) {
+  auto scrub = [c](std::vector<Pair>& v) {
+    for (Pair& p : v)
+      if (p.a == c || p.b == c) p.a = p.b = nullptr;
+  };
+  scrub(overlaps);
+  scrub(found);
+  scrub(exits);
+  scrub(enters);
+  scrub(next);
+  for (Contact& e : contacts)
+    if (e.a == c || e.b == c) e.a = e.b = nullptr;
+}
+
+void PhysicsWorld::Impl::Reset() {
+  for (Rigidbody* rb : bodies) {
+    if (!rb) continue;
+    Rigidbody::Impl& r = *rb->impl();
+    if (r.body) {
+      b2Vec2 v = r.body->GetLinearVelocity();
+      r.velocity = {v.x, v.y};
+      r.angularVelocity = r.body->GetAngularVelocity();
+    }
+    r.body = nullptr;
+    r.slot = -1;
+  }
+  for (BoxCollider* c : colliders) {
+    if (!c) continue;
+    Collider::Impl& ci = *c->impl();
+    ci.fixture = nullptr;
+    ci.ownBody = nullptr;
+    ci.attachKnown = false;
+    ci.attached = nullptr;
+    ci.slot = -1;
+  }
+  bodies.clear();
+  colliders.clear();
+  overlaps.clear();
+  found.clear();
+  contacts.clear();
+  holes = false;
+  scanned = 0;
+  rescan = true;
+  b2 = std::make_unique<b2World>(gravity);
+  b2->SetAllowSleeping(false);
+  b2->SetContactListener(this);
+  b2->SetContactFilter(this);
+}
+
+}  // namespace bs
