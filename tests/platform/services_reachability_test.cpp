@@ -61,7 +61,7 @@ TEST(ReachabilityTest, TheNetworkSettingForcesTheAnswer) {
       {std::nullopt, real},
       {"satellite", real},  // unknown words ask the machine
   };
-  test::ScopedEnv noEnv("BANKSHOT_NETWORK", std::nullopt);
+  storage_test::ScopedEnv noEnv("BANKSHOT_NETWORK", std::nullopt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting.value_or("(absent)"));
     Settings settings;
@@ -73,17 +73,17 @@ TEST(ReachabilityTest, TheNetworkSettingForcesTheAnswer) {
 }
 
 TEST(ReachabilityTest, EnvironmentOverridesTheSettingsFile) {
-  test::TempDir dir;
-  test::WriteFile(dir.File("settings.json"), R"({"network": "none"})");
+  storage_test::TempDir dir;
+  storage_test::WriteFile(dir.File("settings.json"), R"({"network": "none"})");
   std::string error;
   const Settings settings = Settings::Load(dir.File("settings.json"), &error);
   ASSERT_EQ(error, "");
   const Reachability reachability(&settings);
   {
-    test::ScopedEnv env("BANKSHOT_NETWORK", std::nullopt);
+    storage_test::ScopedEnv env("BANKSHOT_NETWORK", std::nullopt);
     EXPECT_EQ(reachability.Check(), NR::NotReachable);
   }
-  test::ScopedEnv env("BANKSHOT_NETWORK", "carrier");
+  storage_test::ScopedEnv env("BANKSHOT_NETWORK", "carrier");
   EXPECT_EQ(reachability.Check(), NR::ViaCarrierDataNetwork);
 }
 

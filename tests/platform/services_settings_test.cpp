@@ -11,10 +11,10 @@ namespace {
 class SettingsTest : public ::testing::Test {
  protected:
   Settings LoadText(const std::string& text, std::string* error) {
-    test::WriteFile(path, text);
+    storage_test::WriteFile(path, text);
     return Settings::Load(path, error);
   }
-  test::TempDir dir;
+  storage_test::TempDir dir;
   std::string path = dir.File("settings.json");
 };
 
@@ -103,7 +103,7 @@ TEST_F(SettingsTest, EnvironmentOverridesTheFileAndCodeOverridesBoth) {
   const std::string text = R"({"adUnitId": "file-unit", "network.force": "none"})";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScopedEnv env(Settings::EnvName(c.key), c.env);
+    storage_test::ScopedEnv env(Settings::EnvName(c.key), c.env);
     Settings s = LoadText(text, &error);
     if (c.set) s.Set(c.key, *c.set);
     EXPECT_EQ(s.GetString(c.key, "def"), c.expected);
@@ -114,15 +114,15 @@ TEST_F(SettingsTest, OverridesAreReadAsTheAskedType) {
   std::string error;
   Settings s = LoadText(R"({"delay": 2, "debug": false})", &error);
   {
-    test::ScopedEnv env("BANKSHOT_DELAY", "0.25");
+    storage_test::ScopedEnv env("BANKSHOT_DELAY", "0.25");
     EXPECT_EQ(s.GetNumber("delay", -1), 0.25);
   }
   {
-    test::ScopedEnv env("BANKSHOT_DELAY", "soon");
+    storage_test::ScopedEnv env("BANKSHOT_DELAY", "soon");
     EXPECT_EQ(s.GetNumber("delay", -1), -1);
   }
   {
-    test::ScopedEnv env("BANKSHOT_DEBUG", "on");
+    storage_test::ScopedEnv env("BANKSHOT_DEBUG", "on");
     EXPECT_TRUE(s.GetBool("debug", false));
   }
   EXPECT_EQ(s.GetNumber("delay", -1), 2);  // back to the file once the variable is gone

@@ -58,7 +58,7 @@ bool SameEntries(const std::map<std::string, PrefValue>& a,
 }
 
 TEST(StorageCrashTest, KillDuringWritesLeavesOneWholeContents) {
-  test::TempDir dir;
+  storage_test::TempDir dir;
   const std::string path = dir.File("prefs.json");
   const auto contentsA = Contents(0);
   const auto contentsB = Contents(1);

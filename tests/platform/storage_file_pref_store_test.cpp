@@ -31,7 +31,7 @@ float FromBits(uint32_t b) {
 class FilePrefStoreTest : public ::testing::Test {
  protected:
   std::string Path() const { return dir.File("prefs.json"); }
-  test::TempDir dir;
+  storage_test::TempDir dir;
   Log log;
 };
 
@@ -88,12 +88,12 @@ TEST_F(FilePrefStoreTest, FileIsTheDocumentedJsonShape) {
     store.SetInt("level5", 2);
     store.SetFloat("SoundVolume", 0.5f);
   }
-  const nlohmann::json doc = nlohmann::json::parse(test::ReadFile(Path()));
+  const nlohmann::json doc = nlohmann::json::parse(storage_test::ReadFile(Path()));
   EXPECT_EQ(doc, nlohmann::json::parse(R"({"ints":{"level5":2},"floats":{"SoundVolume":0.5}})"));
 
   // And a file written by hand in that shape loads.
-  test::WriteFile(Path(),
-                  R"({"ints": {"level1": 3, "disparos": -4}, "floats": {"MusicVolume": 1}})");
+  storage_test::WriteFile(
+      Path(), R"({"ints": {"level1": 3, "disparos": -4}, "floats": {"MusicVolume": 1}})");
   FilePrefStore hand(Path(), &log);
   EXPECT_EQ(hand.GetInt("level1"), 3);
   EXPECT_EQ(hand.GetInt("disparos"), -4);
@@ -202,7 +202,7 @@ TEST_F(FilePrefStoreTest, UnchangedValuesWriteNothing) {
     store.SetFloat("MusicVolume", 0.4f);
     store.Flush();
   }
-  const ino_t inode = test::Inode(Path());
+  const ino_t inode = storage_test::Inode(Path());
   const auto mtime = fs::last_write_time(Path());
   ASSERT_NE(inode, 0u);
   {
@@ -219,7 +219,7 @@ TEST_F(FilePrefStoreTest, UnchangedValuesWriteNothing) {
     empty.Flush();
     EXPECT_EQ(empty.WriteCount(), 0);
   }
-  EXPECT_EQ(test::Inode(Path()), inode);  // every write renames a new file in
+  EXPECT_EQ(storage_test::Inode(Path()), inode);  // every write renames a new file in
   EXPECT_EQ(fs::last_write_time(Path()), mtime);
   EXPECT_FALSE(fs::exists(dir.File("empty.json")));
 }
@@ -259,9 +259,9 @@ TEST_F(FilePrefStoreTest, CorruptFileIsMovedAsideAndDefaultsAreUsed) {
   for (const CorruptCase& c : cases) {
     SCOPED_TRACE(c.name);
     log.Clear();
-    test::TempDir caseDir;
+    storage_test::TempDir caseDir;
     const std::string path = caseDir.File("prefs.json");
-    test::WriteFile(path, c.contents);
+    storage_test::WriteFile(path, c.contents);
     {
       FilePrefStore store(path, &log);
       EXPECT_TRUE(store.Entries().empty());
@@ -275,7 +275,7 @@ TEST_F(FilePrefStoreTest, CorruptFileIsMovedAsideAndDefaultsAreUsed) {
     EXPECT_NE(lines[0].text.find(path), std::string::npos) << lines[0].text;
     EXPECT_NE(lines[0].text.find(c.problem), std::string::npos) << lines[0].text;
     // The bad file is kept untouched for whoever wants to look at it.
-    EXPECT_EQ(test::ReadFile(path + ".corrupt"), c.contents);
+    EXPECT_EQ(storage_test::ReadFile(path + ".corrupt"), c.contents);
     // The store goes on with a good file of its own.
     Log quiet;
     EXPECT_EQ(FilePrefStore(path, &quiet).GetInt("level1"), 1);
@@ -284,15 +284,15 @@ TEST_F(FilePrefStoreTest, CorruptFileIsMovedAsideAndDefaultsAreUsed) {
 }
 
 TEST_F(FilePrefStoreTest, ASecondCorruptFileDoesNotReplaceTheFirst) {
-  test::WriteFile(Path(), "first");
+  storage_test::WriteFile(Path(), "first");
   { FilePrefStore store(Path(), &log); }
-  test::WriteFile(Path(), "second");
+  storage_test::WriteFile(Path(), "second");
   { FilePrefStore store(Path(), &log); }
-  test::WriteFile(Path(), "third");
+  storage_test::WriteFile(Path(), "third");
   { FilePrefStore store(Path(), &log); }
-  EXPECT_EQ(test::ReadFile(Path() + ".corrupt"), "first");
-  EXPECT_EQ(test::ReadFile(Path() + ".corrupt-1"), "second");
-  EXPECT_EQ(test::ReadFile(Path() + ".corrupt-2"), "third");
+  EXPECT_EQ(storage_test::ReadFile(Path() + ".corrupt"), "first");
+  EXPECT_EQ(storage_test::ReadFile(Path() + ".corrupt-1"), "second");
+  EXPECT_EQ(storage_test::ReadFile(Path() + ".corrupt-2"), "third");
   EXPECT_EQ(log.Lines().size(), 3u);
   EXPECT_FALSE(fs::exists(Path()));  // nothing was set, so nothing was written
 }
@@ -307,7 +307,7 @@ TEST_F(FilePrefStoreTest, UnreadableFileIsMovedAside) {
 }
 
 TEST_F(FilePrefStoreTest, AFailingWriteIsReportedOnceAndKeepsTheValues) {
-  test::WriteFile(dir.File("blocker"), "a file where the folder should be");
+  storage_test::WriteFile(dir.File("blocker"), "a file where the folder should be");
   const std::string path = dir.File("blocker/prefs.json");
   {
     FilePrefStore store(path, &log);

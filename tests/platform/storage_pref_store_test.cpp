@@ -19,7 +19,7 @@ struct MemoryBackend {
 };
 
 struct FileBackend {
-  test::TempDir dir;
+  storage_test::TempDir dir;
   Log log;
   std::unique_ptr<PrefStore> Make() {
     return std::make_unique<FilePrefStore>(dir.File("prefs.json"), &log);

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-namespace bs::test {
+namespace bs::storage_test {
 
 // A fresh folder per test, removed afterwards; tests may run in parallel.
 class TempDir {
@@ -73,4 +73,4 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-}  // namespace bs::test
+}  // namespace bs::storage_test

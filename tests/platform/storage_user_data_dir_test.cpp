@@ -27,9 +27,9 @@ TEST(UserDataDirTest, FlagThenEnvironmentThenXdgThenHome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::ScopedEnv dataDir("BANKSHOT_DATA_DIR", c.dataDir);
-    test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    test::ScopedEnv home("HOME", c.home);
+    storage_test::ScopedEnv dataDir("BANKSHOT_DATA_DIR", c.dataDir);
+    storage_test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    storage_test::ScopedEnv home("HOME", c.home);
     EXPECT_EQ(UserDataDir(c.flag), c.expected);
   }
 }

@@ -22,6 +22,8 @@ class FilePrefStore : public PrefStore {
  public:
   static constexpr double kWriteInterval = 0.5;
 
+  // `log` (may be null) gets the error lines and must outlive the store,
+  // whose destructor may still write.
   FilePrefStore(std::string path, Log* log);
   ~FilePrefStore() override;
   FilePrefStore(const FilePrefStore&) = delete;
