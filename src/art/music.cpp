@@ -8,6 +8,7 @@
 #include <map>
 
 #include "art/sounds.h"
+#include "art/stereo_loop.h"
 #include "art/synth.h"
 
 namespace bs::art {
@@ -42,35 +43,6 @@ Track Render(float seconds, Voice voice) {
   return out;
 }
 
-class Loop {
- public:
-  Loop() : left_(kFrames, 0.0f), right_(kFrames, 0.0f) {}
-
-  // Adds a rendered note at `start`, panned from -1 (left) to 1 (right).
-  void Stamp(long start, const Track& note, float gain, float pan) {
-    float gl = gain * std::sqrt(0.5f * (1 - pan)), gr = gain * std::sqrt(0.5f * (1 + pan));
-    size_t at = static_cast<size_t>(start % kFrames);
-    for (float v : note) {
-      left_[at] += v * gl;
-      right_[at] += v * gr;
-      if (++at == left_.size()) at = 0;
-    }
-  }
-  void StampStereo(long start, const Track& l, const Track& r) {
-    size_t at = static_cast<size_t>(start % kFrames);
-    for (size_t i = 0; i < l.size(); ++i) {
-      left_[at] += l[i];
-      right_[at] += r[i];
-      if (++at == left_.size()) at = 0;
-    }
-  }
-  Track& Left() { return left_; }
-  Track& Right() { return right_; }
-
- private:
-  Track left_, right_;
-};
-
 // Gentle saturation (a rational fit of tanh), so loud moments round off
 // instead of clipping.
 float Saturate(float x) {
@@ -79,7 +51,7 @@ float Saturate(float x) {
   return x * (27 + x * x) / (27 + 9 * x * x);
 }
 
-void Drums(Loop& loop) {
+void Drums(StereoLoop& loop) {
   Osc body;
   Track kick = Render(0.5f, [&](float t) {
     return body.Sine(Glide(t, 150, 48, 0.03f)) * Decay(t, 0.16f) * Attack(t, 0.001f);
@@ -121,7 +93,7 @@ void Drums(Loop& loop) {
     }
 }
 
-void Bass(Loop& loop) {
+void Bass(StereoLoop& loop) {
   // Eighth notes: root, root, octave, root, with a fifth near the bar's end.
   const int pattern[8] = {0, 0, 12, 0, 0, 7, 12, 0};
   const float length = (kStep * 2 - 400) / static_cast<float>(kRate);
@@ -144,7 +116,7 @@ void Bass(Loop& loop) {
     }
 }
 
-void Pad(Loop& loop) {
+void Pad(StereoLoop& loop) {
   // Held chords of detuned saws, a pair per side for width, under a slowly
   // breathing low-pass. Envelope and cutoff move in blocks: inaudible, and
   // it keeps the filter's coefficients from being recomputed every sample.
@@ -172,7 +144,7 @@ void Pad(Loop& loop) {
   }
 }
 
-void Arpeggio(Loop& loop) {
+void Arpeggio(StereoLoop& loop) {
   // Up and down the chord over two octaves, a sixteenth each, with
   // ping-pong echoes three sixteenths apart, each a little darker.
   const int shape[8] = {0, 1, 2, 3, 4, 3, 2, 1};
@@ -213,7 +185,7 @@ void Arpeggio(Loop& loop) {
 }  // namespace
 
 PcmClip BuildMusicLoop() {
-  Loop drums, music;
+  StereoLoop drums(kFrames), music(kFrames);
   Drums(drums);
   Bass(music);
   Pad(music);

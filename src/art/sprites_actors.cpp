@@ -28,7 +28,6 @@ struct Pose {
   float fade = 0;   // 0 alive colours .. 1 ashen
 };
 
-constexpr float kPi = 3.14159265f;
 constexpr int kSizePx = 160;  // room for the flash in front of the gun
 constexpr float kOutline = 0.028f;
 

@@ -73,18 +73,20 @@ void Arrow(AtlasBuilder& out, const char* name, float dir) {
 }
 
 void Slider(AtlasBuilder& out) {
-  constexpr int kW = 64, kH = 24;
-  float hw = (kW * 0.5f - 1) * kPx, hh = (kH * 0.5f - 1) * kPx;
+  // Rounded bars whose corners fit inside the 9-slice border, so the bar
+  // stretches either way without bending its ends.
+  constexpr int kW = 64, kH = 32;
+  const float hw = (kW * 0.5f - 1) * kPx, hh = (kH * 0.5f - 1) * kPx, round = 11 * kPx;
   {
     Canvas c(kW, kH, kWorldPpu);
-    c.Fill([=](P p) { return SdBox(p, hw, hh, hh); }, Hex(0x3b4b5c));
-    c.Fill([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, hh - 2 * kPx); }, Hex(0x0e141b));
+    c.Fill([=](P p) { return SdBox(p, hw, hh, round); }, Hex(0x3b4b5c));
+    c.Fill([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, round - 2 * kPx); }, Hex(0x0e141b));
     out.Add("slider_track", c, 12);
   }
   {
     Canvas c(kW, kH, kWorldPpu);
-    c.Fill([=](P p) { return SdBox(p, hw, hh, hh); }, kTealDark);
-    c.FillWith([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, hh - 2 * kPx); },
+    c.Fill([=](P p) { return SdBox(p, hw, hh, round); }, kTealDark);
+    c.FillWith([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, round - 2 * kPx); },
                [=](P p) { return Mix(kTeal, Shade(kTeal, 1.3f), Clamp01(0.5f + p.y / hh)); });
     out.Add("slider_fill", c, 12);
   }

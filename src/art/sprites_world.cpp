@@ -161,10 +161,10 @@ void Markers(AtlasBuilder& out) {
 }
 
 void Obstacle(AtlasBuilder& out) {
-  constexpr int kW = 144, kH = 32;
+  constexpr int kW = 144, kH = 40;
   Canvas c(kW, kH, kWorldPpu);
   float hw = kW * 0.5f * kPx - 3 * kPx, hh = kH * 0.5f * kPx - 3 * kPx;
-  auto bar = [&](P p) { return SdBox(p, hw, hh, hh * 0.8f); };
+  auto bar = [&](P p) { return SdBox(p, hw, hh, hh * 0.7f); };
   Color steel = Hex(0xa7b6c6);
   c.FillWith([&](P p) { return bar(p) - 0.025f; }, [](P) { return kInk; });
   c.FillWith(bar, [&](P p) { return Mix(Shade(steel, 0.75f), steel, Clamp01(0.5f + p.y / hh)); });

@@ -1,0 +1,51 @@
+// What the window host makes before its first frame: sprites, glyphs, sounds
+// and the music loop. The start-to-first-frame budget is 0.5 s in all.
+#include <benchmark/benchmark.h>
+
+#include "art/atlas.h"
+#include "art/dump.h"
+#include "art/font.h"
+#include "art/sounds.h"
+
+namespace {
+
+void BM_BuildGameAtlas(benchmark::State& state) {
+  for (auto _ : state) {
+    bs::art::Atlas atlas = bs::art::BuildGameAtlas();
+    benchmark::DoNotOptimize(atlas.rgba.data());
+  }
+}
+BENCHMARK(BM_BuildGameAtlas)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFont(benchmark::State& state) {
+  for (auto _ : state) {
+    bs::art::Font font;
+    std::string error;
+    if (!font.Load(bs::art::kGameFontPath, &error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(font.sdf.data());
+  }
+}
+BENCHMARK(BM_LoadFont)->Unit(benchmark::kMillisecond);
+
+void BM_BuildGameSounds(benchmark::State& state) {
+  for (auto _ : state) {
+    auto clips = bs::art::BuildGameSounds();
+    benchmark::DoNotOptimize(clips.data());
+  }
+}
+BENCHMARK(BM_BuildGameSounds)->Unit(benchmark::kMillisecond);
+
+void BM_BuildMusicLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    bs::art::PcmClip music = bs::art::BuildMusicLoop();
+    benchmark::DoNotOptimize(music.samples.data());
+  }
+}
+BENCHMARK(BM_BuildMusicLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
