@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,6 +80,10 @@ struct FieldCodec<int> {
   static Json Get(const int& v) { return v; }
   static bool Set(int& v, const Json& j, const LoadContext&, std::string& e) {
     if (!j.is_number_integer()) return e = "expected a whole number", false;
+    // Wider values would wrap silently; unsigned ones past int64 would turn negative.
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > uint64_t(INT32_MAX)
+                               : j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)
+      return e = "whole number out of range", false;
     v = j.get<int>();
     return true;
   }
@@ -89,7 +94,10 @@ struct FieldCodec<float> {
   static Json Get(const float& v) { return v; }
   static bool Set(float& v, const Json& j, const LoadContext&, std::string& e) {
     if (!j.is_number()) return e = "expected a number", false;
-    v = j.get<float>();
+    double d = j.get<double>();
+    if (d > 3.4028234663852886e38 || d < -3.4028234663852886e38)
+      return e = "number out of range", false;
+    v = static_cast<float>(d);
     return true;
   }
 };
@@ -156,16 +164,20 @@ struct FieldCodec<const AudioClip*> {
 
 // Component references: "Path" takes the first component of the field's type on that
 // object, "Path#N" the N-th; templates as "@Name" or "@Name/Child".
+// `typeName` only words the error.
 Component* ResolveComponentRef(const Json& j, const LoadContext& c, std::string& e,
+                               const char* typeName,
                                const std::function<std::vector<Component*>(Object&)>& candidates);
 const char* ComponentTypeNameOf(const std::type_info& t);
 
 template <class T>
 struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-  static std::string TypeName() { return "component"; }
+  static std::string TypeName() {
+    return std::string("component<") + ComponentTypeNameOf(typeid(T)) + ">";
+  }
   static Json Get(T* const& v) { return ComponentRefJson(v); }
   static bool Set(T*& v, const Json& j, const LoadContext& c, std::string& e) {
-    Component* r = ResolveComponentRef(j, c, e, [](Object& o) {
+    Component* r = ResolveComponentRef(j, c, e, ComponentTypeNameOf(typeid(T)), [](Object& o) {
       std::vector<Component*> out;
       for (T* t : o.GetComponents<T>()) out.push_back(t);
       return out;

@@ -1,0 +1,51 @@
+// The bankshot binary: the game in a window, and the headless tools.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "app/sim_command.h"
+
+#if defined(BANKSHOT_HAS_WINDOW) && __has_include("platform/host/window/window_host.h")
+#include "platform/host/window/window_host.h"
+#define BANKSHOT_RUN_WINDOW 1
+#endif
+
+namespace {
+
+const char* kUsage =
+    "usage: bankshot [play]            play the game in a window\n"
+    "       bankshot sim SCENE [...]   run a scene headless and dump its state (docs/sim.md)\n"
+    "       bankshot sim --list-components\n"
+    "       bankshot --help\n"
+    "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
+
+std::string ContentDir() {
+  const char* env = std::getenv("BANKSHOT_CONTENT_DIR");
+  if (env && *env) return env;
+  return BANKSHOT_CONTENT_DIR;
+}
+
+int Play(int argc, char** argv) {
+#ifdef BANKSHOT_RUN_WINDOW
+  return bs::RunWindow(argc, argv, ContentDir());
+#else
+  std::cout << "no window host in this build; running the headless demo scene\n";
+  return RunHeadlessDemo(ContentDir());
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Play(0, nullptr);
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (command == "play") return Play(argc - 2, argv + 2);
+  if (command == "sim") return RunSimCommand(argc - 2, argv + 2, ContentDir());
+  std::cerr << "bankshot: unknown command \"" << command << "\"\n" << kUsage;
+  return 2;
+}

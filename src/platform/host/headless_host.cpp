@@ -1,0 +1,158 @@
+#include "platform/host/headless_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/data/content.h"
+#include "platform/host/press_system.h"
+#include "platform/services/log.h"
+#include "platform/services/quit.h"
+#include "platform/services/random.h"
+#include "platform/services/reachability.h"
+#include "platform/services/settings.h"
+#include "platform/storage/file_pref_store.h"
+#include "platform/storage/memory_pref_store.h"
+#include "platform/storage/user_data_dir.h"
+#include "platform/ui/ui_system.h"
+
+namespace bs {
+
+HeadlessHost::HeadlessHost(HeadlessOptions options,
+                           const std::function<void(Registry&)>& registerTypes)
+    : options_(std::move(options)) {
+  if (registerTypes) registerTypes(registry_);
+  log_ = std::make_unique<Log>();
+  log_->SetEcho(options_.echoLog);
+  settings_ = std::make_unique<Settings>();
+  if (options_.useFileStore)
+    prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(UserDataDir(options_.dataDir)),
+                                             log_.get());
+  else
+    prefs_ = std::make_unique<MemoryPrefStore>();
+  random_ = std::make_unique<Random>(options_.seed);
+  net_ = std::make_unique<Reachability>(settings_.get());
+  quit_ = std::make_unique<Quit>();
+  Services s;
+  s.prefs = prefs_.get();
+  s.log = log_.get();
+  s.random = random_.get();
+  s.settings = settings_.get();
+  s.net = net_.get();
+  s.quit = quit_.get();
+  world_ = std::make_unique<World>(registry_, s);
+  InstallPressSystem(*world_);
+  InstallUiSystem(*world_);
+}
+
+HeadlessHost::~HeadlessHost() {
+  // The world goes while the services it was handed still exist.
+  world_.reset();
+  if (prefs_) prefs_->Flush();
+}
+
+bool HeadlessHost::LoadContent(std::string* error) {
+  std::string err;
+  *settings_ = Settings::Load(options_.contentDir + "/settings.json", &err);
+  if (!err.empty()) {
+    if (error) *error = err;
+    return false;
+  }
+  return bs::LoadContent(*world_, options_.contentDir, error);
+}
+
+bool HeadlessHost::LoadScene(int buildIndex, std::string* error) {
+  return world_->LoadSceneNow(buildIndex, error);
+}
+
+bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error) {
+  const SceneList& list = world_->sceneList();
+  const SceneEntry* e = list.ByName(indexOrName);
+  if (!e && !indexOrName.empty() &&
+      indexOrName.find_first_not_of("0123456789") == std::string::npos &&
+      indexOrName.size() < 9)
+    e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  if (!e) {
+    if (error) *error = "no scene \"" + indexOrName + "\" in " + options_.contentDir +
+                        "/scenes.json (give a name or a build index)";
+    return false;
+  }
+  return LoadScene(e->buildIndex, error);
+}
+
+void HeadlessHost::RunFrame() {
+  World& w = *world_;
+  const float dt = options_.frameDt;
+  const double frameTime = w.NowPrecise() + dt;
+  if (script_) script_->worldToScreen = [&w](Vec2 p) { return WorldToScreen(w, p); };
+  if (pointer_) pointer_->Poll(frameTime, w.pointer());
+  std::vector<InputEvent> actions;
+  if (script_) actions = script_->TakeDueActions(frameTime);
+  if (actions.empty()) {
+    w.Frame(dt);
+    return;
+  }
+  // Scripted clicks are UI events of this frame: they come right after the real ones.
+  std::function<void(World&)> ui = w.uiPointerSystem;
+  w.uiPointerSystem = [&](World& world) {
+    if (ui) ui(world);
+    for (const InputEvent& e : actions) ApplyAction(e);
+  };
+  w.Frame(dt);
+  w.uiPointerSystem = ui;
+}
+
+void HeadlessHost::ApplyAction(const InputEvent& e) {
+  World& w = *world_;
+  const bool click = e.kind == InputEvent::Kind::Click;
+  const char* typeName = click ? "Button" : "Slider";
+  char at[32];
+  std::snprintf(at, sizeof at, "%.3f s", e.t);
+  const std::string what = std::string(at) + ": " + (click ? "click" : "slider") + " \"" +
+                           e.path + "\": ";
+  Object* o = w.FindByPath(e.path);
+  if (!o || !o->activeInHierarchy() || o->destroyed()) {
+    scriptProblems_.push_back(what + (o ? "object is inactive" : "no such object"));
+    return;
+  }
+  Component* c = o->GetComponentByTypeName(typeName);
+  if (!c) {
+    scriptProblems_.push_back(what + "object has no " + typeName);
+    return;
+  }
+  // What a finger could not do, the script may not either.
+  const FieldInfo* interactable = c->type().FindField("interactable");
+  if (!c->IsLive() || (interactable && interactable->get(*c) == Json(false))) {
+    scriptProblems_.push_back(what + typeName + " is not interactable");
+    return;
+  }
+  if (click) {
+    if (!c->CallOperation("Click")) scriptProblems_.push_back(what + "Button has no Click");
+    return;
+  }
+  const FieldInfo* value = c->type().FindField("value");
+  std::string err;
+  if (!value || !value->set || !value->set(*c, Json(e.value), LoadContext{}, err)) {
+    scriptProblems_.push_back(what + "cannot set the value: " + err);
+    return;
+  }
+  if (!c->CallOperation("SetValueAndNotify"))
+    scriptProblems_.push_back(what + "Slider has no SetValueAndNotify");
+}
+
+int HeadlessHost::Run(double seconds) {
+  const double end = world_->NowPrecise() + seconds;
+  int frames = 0;
+  // Stops at the last frame that ends by `end`, give or take float sums.
+  while (!QuitRequested() && world_->NowPrecise() + options_.frameDt <= end + 1e-6) {
+    RunFrame();
+    ++frames;
+  }
+  if (QuitRequested()) Flush();
+  return frames;
+}
+
+bool HeadlessHost::QuitRequested() const { return quit_->Requested(); }
+
+void HeadlessHost::Flush() { prefs_->Flush(); }
+
+}  // namespace bs

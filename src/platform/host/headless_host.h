@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/world.h"
+#include "platform/data/registry.h"
+#include "platform/input/pointer_source.h"
+#include "platform/input/scripted_pointer.h"
+
+namespace bs {
+
+class Log;
+class PrefStore;
+class Random;
+class Settings;
+class Reachability;
+class Quit;
+
+struct HeadlessOptions {
+  std::string contentDir;
+  // Empty: a memory store that dies with the host, so runs never touch saved games.
+  // Otherwise the file store in UserDataDir(dataDir).
+  bool useFileStore = false;
+  std::string dataDir;
+  uint64_t seed = 1;
+  float frameDt = 0.02f;
+  bool echoLog = false;  // log lines to stderr as they come
+};
+
+// No window, no sound device, a fixed frame time: tests, sim and the level tools run the
+// game through this. It owns the registry, the services and the world.
+class HeadlessHost {
+ public:
+  HeadlessHost(HeadlessOptions options, const std::function<void(Registry&)>& registerTypes);
+  ~HeadlessHost();
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Settings, scene list, clips and controllers. False with one line saying what is wrong.
+  bool LoadContent(std::string* error);
+  // By build index ("3") or by name ("MainMenu"), at once.
+  bool LoadScene(const std::string& indexOrName, std::string* error);
+  bool LoadScene(int buildIndex, std::string* error);
+
+  // Not owned; null leaves the pointer as it is.
+  void SetPointerSource(PointerSource* source) { pointer_ = source; }
+  // The clicks and slider moves of the source's script are played as well.
+  void SetScript(ScriptedPointer* script) { pointer_ = script, script_ = script; }
+
+  // One frame: poll input, run it, apply script actions in the UI phase.
+  void RunFrame();
+  // Frames until `seconds` more of game time have passed or the game quits. Frames run.
+  int Run(double seconds);
+  bool QuitRequested() const;
+  // Writes what the store holds; also done at scene loads, quit and destruction.
+  void Flush();
+
+  World& world() { return *world_; }
+  const Registry& registry() const { return registry_; }
+  Log& log() { return *log_; }
+  PrefStore& prefs() { return *prefs_; }
+  Settings& settings() { return *settings_; }
+  const HeadlessOptions& options() const { return options_; }
+  // Problems met playing the script (a click on a missing button, say), in order.
+  const std::vector<std::string>& scriptProblems() const { return scriptProblems_; }
+
+ private:
+  void ApplyAction(const InputEvent& e);
+
+  HeadlessOptions options_;
+  Registry registry_;
+  std::unique_ptr<Log> log_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Reachability> net_;
+  std::unique_ptr<Quit> quit_;
+  std::unique_ptr<World> world_;
+  PointerSource* pointer_ = nullptr;
+  ScriptedPointer* script_ = nullptr;
+  std::vector<std::string> scriptProblems_;
+};
+
+}  // namespace bs

@@ -1,0 +1,160 @@
+#include "platform/input/scripted_pointer.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/services/json_text.h"
+
+namespace bs {
+namespace {
+
+using Json = nlohmann::json;
+
+// Frame times are sums of float steps; an event at 0.5 s belongs to the frame that ends
+// "at" 0.5 s even when the sum lands a hair below it.
+constexpr double kTimeSlack = 1e-6;
+
+bool Fail(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+bool ReadPoint(const Json& j, Vec2* out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  double x = j[0].get<double>(), y = j[1].get<double>();
+  if (std::abs(x) > 1e9 || std::abs(y) > 1e9) return false;
+  *out = {static_cast<float>(x), static_cast<float>(y)};
+  return true;
+}
+
+bool IsPointer(InputEvent::Kind k) {
+  return k == InputEvent::Kind::Down || k == InputEvent::Kind::Move || k == InputEvent::Kind::Up;
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& shownAs,
+                      std::vector<InputEvent>* out, std::string* error) {
+  Json doc;
+  std::string why;
+  if (!ParseJsonText(text, &doc, &why)) return Fail(error, shownAs + ": broken JSON: " + why);
+  auto list = doc.is_object() ? doc.find("events") : doc.end();
+  if (!doc.is_object() || list == doc.end() || !list->is_array())
+    return Fail(error, shownAs + ": expected {\"events\": [...]}");
+  for (auto& [key, value] : doc.items())
+    if (key != "events" && key != "comment")
+      return Fail(error, shownAs + ": unknown key \"" + key + "\"");
+  std::vector<InputEvent> events;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const Json& e = (*list)[i];
+    const std::string at = shownAs + ": event [" + std::to_string(i) + "]: ";
+    if (!e.is_object()) return Fail(error, at + "expected {\"t\": seconds, \"type\": ...}");
+    auto t = e.find("t"), type = e.find("type");
+    if (t == e.end() || !t->is_number() || t->get<double>() < 0 || t->get<double>() > 1e7)
+      return Fail(error, at + "\"t\": expected a time in seconds, from 0");
+    if (type == e.end() || !type->is_string())
+      return Fail(error, at + "\"type\": expected down, move, up, tap, click or slider");
+    const std::string kind = type->get<std::string>();
+    InputEvent ev;
+    ev.t = t->get<double>();
+    bool tap = false;
+    if (kind == "down") ev.kind = InputEvent::Kind::Down;
+    else if (kind == "move") ev.kind = InputEvent::Kind::Move;
+    else if (kind == "up") ev.kind = InputEvent::Kind::Up;
+    else if (kind == "tap") ev.kind = InputEvent::Kind::Down, tap = true;
+    else if (kind == "click") ev.kind = InputEvent::Kind::Click;
+    else if (kind == "slider") ev.kind = InputEvent::Kind::Slider;
+    else return Fail(error, at + "\"type\": unknown type \"" + kind + "\"");
+
+    auto world = e.find("world"), screen = e.find("screen"), path = e.find("path"),
+         value = e.find("value");
+    for (auto& [key, v] : e.items())
+      if (key != "t" && key != "type" && key != "world" && key != "screen" && key != "path" &&
+          key != "value" && key != "comment")
+        return Fail(error, at + "unknown key \"" + key + "\"");
+    if (IsPointer(ev.kind)) {
+      if (world != e.end() && screen != e.end())
+        return Fail(error, at + "give \"world\" or \"screen\", not both");
+      if (world != e.end() || screen != e.end()) {
+        if (!ReadPoint(world != e.end() ? *world : *screen, &ev.position))
+          return Fail(error, at + "expected a point [x, y]");
+        ev.hasPosition = true;
+        ev.worldPosition = world != e.end();
+      } else if (ev.kind == InputEvent::Kind::Down) {
+        return Fail(error, at + "a " + kind + " needs \"world\" or \"screen\"");
+      }
+      if (path != e.end() || value != e.end())
+        return Fail(error, at + "\"path\" and \"value\" belong to click and slider");
+    } else {
+      if (path == e.end() || !path->is_string() || path->get<std::string>().empty())
+        return Fail(error, at + "\"path\": expected the object path of the widget");
+      ev.path = path->get<std::string>();
+      if (ev.kind == InputEvent::Kind::Slider) {
+        if (value == e.end() || !value->is_number() || std::abs(value->get<double>()) > FLT_MAX)
+          return Fail(error, at + "\"value\": expected a number");
+        ev.value = value->get<float>();
+      } else if (value != e.end()) {
+        return Fail(error, at + "\"value\" belongs to slider");
+      }
+      if (world != e.end() || screen != e.end())
+        return Fail(error, at + "a " + kind + " names its widget by \"path\", not a point");
+    }
+    events.push_back(ev);
+    if (tap) {
+      ev.kind = InputEvent::Kind::Up;
+      events.push_back(ev);
+    }
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.t < b.t; });
+  *out = std::move(events);
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<InputEvent>* out, std::string* error) {
+  std::string text, why;
+  bool missing = false;
+  if (!ReadTextFile(path, &text, &missing, &why))
+    return Fail(error, path + ": " + (missing ? "file not found" : why));
+  return ParseInputScript(text, path, out, error);
+}
+
+ScriptedPointer::ScriptedPointer(std::vector<InputEvent> events) {
+  for (auto& e : events) (IsPointer(e.kind) ? events_ : actions_).push_back(std::move(e));
+}
+
+void ScriptedPointer::Poll(double time, PointerState& state) {
+  state.pressedThisFrame = false;
+  state.releasedThisFrame = false;
+  for (; next_ < events_.size() && events_[next_].t <= time + kTimeSlack; ++next_) {
+    const InputEvent& e = events_[next_];
+    if (e.hasPosition)
+      state.screenPosition =
+          e.worldPosition && worldToScreen ? worldToScreen(e.position) : e.position;
+    switch (e.kind) {
+      case InputEvent::Kind::Down:
+        // A second down while held is only a move: one finger cannot press twice.
+        if (!state.held) state.pressedThisFrame = true;
+        state.held = true;
+        break;
+      case InputEvent::Kind::Up:
+        if (state.held) state.releasedThisFrame = true;
+        state.held = false;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+std::vector<InputEvent> ScriptedPointer::TakeDueActions(double time) {
+  std::vector<InputEvent> due;
+  for (; nextAction_ < actions_.size() && actions_[nextAction_].t <= time + kTimeSlack;
+       ++nextAction_)
+    due.push_back(actions_[nextAction_]);
+  return due;
+}
+
+}  // namespace bs
