@@ -22,7 +22,7 @@ AudioSource::~AudioSource() {
 
 double AudioSource::Elapsed() const {
   const double since = world().NowPrecise() - segmentStart_;
-  return accumulated_ + (since > 0.0 ? since : 0.0) * std::fabs(pitchUsed_);
+  return accumulated_ + (since > 0.0 ? since : 0.0) * std::fabs(pitch);
 }
 
 void AudioSource::Play() {
@@ -30,7 +30,6 @@ void AudioSource::Play() {
   playing_ = true;
   accumulated_ = 0.0;
   segmentStart_ = world().NowPrecise();
-  pitchUsed_ = pitch;
   toldMixer_ = true;
   world().mixer().Play(*this);
 }
@@ -62,10 +61,9 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::OnAnimate(float) {
   if (!playing_) return;
-  // Re-base so a pitch changed since the last frame counts from now on.
+  // Re-based every frame, so a pitch change counts from the frame it is made in.
   accumulated_ = Elapsed();
   segmentStart_ = world().NowPrecise();
-  pitchUsed_ = pitch;
   if (!clip || (!loop && accumulated_ >= clip->length)) playing_ = false;
 }
 

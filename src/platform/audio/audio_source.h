@@ -34,8 +34,7 @@ class AudioSource : public Component {
   bool playing_ = false;
   bool toldMixer_ = false;
   double accumulated_ = 0.0;  // clip seconds up to segmentStart_
-  double segmentStart_ = 0.0;  // game time since which pitchUsed_ applies
-  float pitchUsed_ = 1.f;
+  double segmentStart_ = 0.0;  // game time of the last re-base, at the current pitch since
 };
 
 }  // namespace bs
