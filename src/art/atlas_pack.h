@@ -14,8 +14,7 @@ enum class Edge { kClamp, kWrap };
 class AtlasBuilder {
  public:
   // Tileable sprites wrap their padding so neighbouring copies meet cleanly.
-  void Add(const std::string& name, const Canvas& canvas, int border = 0,
-           Edge edge = Edge::kClamp);
+  void Add(const std::string& name, const Canvas& canvas, int border = 0, Edge edge = Edge::kClamp);
   // Fails (empty atlas) only if the sprites do not fit 2048 x 2048.
   Atlas Pack() const;
 

@@ -36,8 +36,8 @@ const std::vector<uint32_t>& BakedCodepoints() {
     std::vector<uint32_t> v;
     for (uint32_t c = 32; c < 127; ++c) v.push_back(c);
     // Spanish: ¡ ¿ Á É Í Ñ Ó Ú Ü á é í ñ ó ú ü
-    for (uint32_t c : {0xA1u, 0xBFu, 0xC1u, 0xC9u, 0xCDu, 0xD1u, 0xD3u, 0xDAu, 0xDCu, 0xE1u,
-                       0xE9u, 0xEDu, 0xF1u, 0xF3u, 0xFAu, 0xFCu})
+    for (uint32_t c : {0xA1u, 0xBFu, 0xC1u, 0xC9u, 0xCDu, 0xD1u, 0xD3u, 0xDAu, 0xDCu, 0xE1u, 0xE9u,
+                       0xEDu, 0xF1u, 0xF3u, 0xFAu, 0xFCu})
       v.push_back(c);
     return v;
   }();
@@ -94,7 +94,8 @@ bool Font::Load(const std::string& ttfPath, std::string* error) {
     }
     bitmaps.push_back(std::move(b));
   }
-  if (std::none_of(bitmaps.begin(), bitmaps.end(), [](const Bitmap& b) { return b.codepoint == '?'; }))
+  if (std::none_of(bitmaps.begin(), bitmaps.end(),
+                   [](const Bitmap& b) { return b.codepoint == '?'; }))
     return fail("font file '" + ttfPath + "' has no '?' glyph to stand in for missing ones");
 
   // Shelf packing, tallest first, one pixel apart.

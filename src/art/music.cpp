@@ -70,11 +70,13 @@ void Drums(StereoLoop& loop) {
   for (int k = 0; k < 4; ++k) {
     Noise noise(0x4a75u + k);
     Svf hiss;
-    hats[k] = Render(0.06f, [&](float t) { return hiss.High(noise.Next(), 7000) * Decay(t, 0.02f); });
+    hats[k] =
+        Render(0.06f, [&](float t) { return hiss.High(noise.Next(), 7000) * Decay(t, 0.02f); });
   }
   Noise openNoise(0x0be7u);
   Svf openHiss;
-  Track open = Render(0.3f, [&](float t) { return openHiss.High(openNoise.Next(), 7000) * Decay(t, 0.1f); });
+  Track open =
+      Render(0.3f, [&](float t) { return openHiss.High(openNoise.Next(), 7000) * Decay(t, 0.1f); });
 
   int take = 0;
   for (int bar = 0; bar < kBars; ++bar)
@@ -108,7 +110,8 @@ void Bass(StereoLoop& loop) {
         Svf tone;
         Track t = Render(length, [&](float s) {
           float cutoff = 180 + 900 * Decay(s, 0.07f);
-          return tone.Low(0.5f * saw.Saw(hz) + 0.6f * sub.Sine(hz), cutoff, 1.1f) * Attack(s, 0.003f);
+          return tone.Low(0.5f * saw.Saw(hz) + 0.6f * sub.Sine(hz), cutoff, 1.1f) *
+                 Attack(s, 0.003f);
         });
         it = notes.emplace(note, std::move(t)).first;
       }
@@ -133,7 +136,8 @@ void Pad(StereoLoop& loop) {
       for (size_t i = 0; i < l.size(); ++i) {
         if (i % kBlock == 0) {
           float t = static_cast<float>(i) / kRate;
-          env = 0.07f * Attack(t, 0.3f) * (t > hold ? Decay(t - hold, 0.2f) : 1.0f) * Tail(t, length, 0.05f);
+          env = 0.07f * Attack(t, 0.3f) * (t > hold ? Decay(t - hold, 0.2f) : 1.0f) *
+                Tail(t, length, 0.05f);
           cutoff = 900 + 500 * std::sin(kTwoPi * 0.23f * (b * hold + t));
         }
         l[i] = env * fl.Low(l1.Saw(hz * 0.996f) + l2.Saw(hz * 1.003f), cutoff);
@@ -193,7 +197,8 @@ PcmClip BuildMusicLoop() {
 
   // Side-chain pump: the other voices dip under each kick on the beat.
   Track pump(kStep * 4);
-  for (size_t i = 0; i < pump.size(); ++i) pump[i] = 1 - 0.35f * std::exp(-(i / float(kRate)) / 0.09f);
+  for (size_t i = 0; i < pump.size(); ++i)
+    pump[i] = 1 - 0.35f * std::exp(-(i / float(kRate)) / 0.09f);
 
   Track& l = music.Left();
   Track& r = music.Right();

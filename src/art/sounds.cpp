@@ -1,9 +1,10 @@
 // Sound effects. Each is a short recipe over time t in seconds; seeds are
 // fixed so every run hears the same sounds.
+#include "art/sounds.h"
+
 #include <cmath>
 #include <functional>
 
-#include "art/sounds.h"
 #include "art/synth.h"
 
 namespace bs::art {
@@ -59,7 +60,8 @@ Track Grunt(float f0, float f1, float formant1, float formant2, float length, ui
     float voice = a.Band(src, formant1, 5) + 0.7f * b.Band(src, formant2, 6);
     float env = Attack(t, 0.02f) * Decay(t - 0.05f, length * 0.35f);
     if (t < 0.05f) env = Attack(t, 0.02f);
-    float body = thud.Low(noise.Next(), 300) * Decay(t, 0.06f) * 2 + fall.Sine(70) * Decay(t, 0.08f);
+    float body =
+        thud.Low(noise.Next(), 300) * Decay(t, 0.06f) * 2 + fall.Sine(70) * Decay(t, 0.08f);
     return voice * env + 0.5f * body;
   });
 }
@@ -69,7 +71,8 @@ float Bell(Osc* partials, float hz, float t) {
   const float ratio[] = {1.0f, 2.0f, 2.76f, 5.4f};
   const float weight[] = {1.0f, 0.5f, 0.35f, 0.15f};
   float v = 0;
-  for (int i = 0; i < 4; ++i) v += weight[i] * partials[i].Sine(hz * ratio[i]) * Decay(t, 0.5f / ratio[i]);
+  for (int i = 0; i < 4; ++i)
+    v += weight[i] * partials[i].Sine(hz * ratio[i]) * Decay(t, 0.5f / ratio[i]);
   return v * Attack(t, 0.002f);
 }
 
@@ -108,21 +111,30 @@ std::vector<PcmClip> BuildGameSounds() {
     Noise noise(41);
     Svf dust;
     Osc knock;
-    clips.push_back(Finish("hit", Render(0.22f, [&](float t) {
-      return dust.Band(noise.Next(), Glide(t, 2500, 700, 0.04f), 1.0f) * Decay(t, 0.05f) +
-             knock.Sine(Glide(t, 260, 90, 0.03f)) * Decay(t, 0.05f);
-    }), 0.8f));
+    clips.push_back(Finish("hit",
+                           Render(0.22f,
+                                  [&](float t) {
+                                    return dust.Band(noise.Next(), Glide(t, 2500, 700, 0.04f),
+                                                     1.0f) *
+                                               Decay(t, 0.05f) +
+                                           knock.Sine(Glide(t, 260, 90, 0.03f)) * Decay(t, 0.05f);
+                                  }),
+                           0.8f));
   }
   {  // The gunman falls: a thud under a sinking, wavering tone.
     Noise noise(53);
     Svf thud, tone;
     Osc saw, lfo;
-    clips.push_back(Finish("death_player", Render(1.1f, [&](float t) {
-      float hz = Glide(t, 440, 98, 0.35f) * (1 + 0.03f * lfo.Sine(7));
-      float v = tone.Low(saw.Saw(hz), 1400 * Decay(t, 0.6f) + 200) * Attack(t, 0.01f) * Decay(t, 0.45f);
-      float fall = thud.Low(noise.Next(), 220) * Decay(t, 0.09f) * 3;
-      return 0.7f * v + 0.6f * fall;
-    }), 0.85f));
+    clips.push_back(Finish("death_player",
+                           Render(1.1f,
+                                  [&](float t) {
+                                    float hz = Glide(t, 440, 98, 0.35f) * (1 + 0.03f * lfo.Sine(7));
+                                    float v = tone.Low(saw.Saw(hz), 1400 * Decay(t, 0.6f) + 200) *
+                                              Attack(t, 0.01f) * Decay(t, 0.45f);
+                                    float fall = thud.Low(noise.Next(), 220) * Decay(t, 0.09f) * 3;
+                                    return 0.7f * v + 0.6f * fall;
+                                  }),
+                           0.85f));
   }
   clips.push_back(Finish("death_enemy1", Grunt(170, 105, 640, 1100, 0.5f, 61), 0.8f));
   clips.push_back(Finish("death_enemy2", Grunt(140, 85, 470, 820, 0.6f, 67), 0.8f));
@@ -131,7 +143,8 @@ std::vector<PcmClip> BuildGameSounds() {
   {  // Rounds into the magazine: two clacks, then a rising chirp.
     Noise noise(79);
     Svf clack;
-    Track chirp = Melody({{0.12f, 84, 0.07f}, {0.18f, 88, 0.07f}, {0.24f, 91, 0.14f}}, 0.42f, 0.25f, 3);
+    Track chirp =
+        Melody({{0.12f, 84, 0.07f}, {0.18f, 88, 0.07f}, {0.24f, 91, 0.14f}}, 0.42f, 0.25f, 3);
     Track t = Render(0.42f, [&](float s) {
       float n = noise.Next();
       return clack.Band(n, 2800, 3) * (Decay(s, 0.008f) + Decay(s - 0.07f, 0.008f)) * 2.5f;
@@ -141,17 +154,26 @@ std::vector<PcmClip> BuildGameSounds() {
   }
   {  // A medal lands: two bell strikes a fifth apart.
     Osc a[4], b[4];
-    clips.push_back(Finish("medal", Render(0.9f, [&](float t) {
-      return Bell(a, Midi(88), t) + (t > 0.1f ? Bell(b, Midi(95), t - 0.1f) : 0.0f);
-    }), 0.8f));
+    clips.push_back(Finish("medal",
+                           Render(0.9f,
+                                  [&](float t) {
+                                    return Bell(a, Midi(88), t) +
+                                           (t > 0.1f ? Bell(b, Midi(95), t - 0.1f) : 0.0f);
+                                  }),
+                           0.8f));
   }
   {  // Score count-up: a tiny wooden tick.
     Noise noise(83);
     Svf wood;
     Osc tone;
-    clips.push_back(Finish("tick", Render(0.05f, [&](float t) {
-      return tone.Sine(2300) * Decay(t, 0.007f) + 0.4f * wood.Band(noise.Next(), 4000, 2) * Decay(t, 0.004f);
-    }), 0.6f));
+    clips.push_back(Finish("tick",
+                           Render(0.05f,
+                                  [&](float t) {
+                                    return tone.Sine(2300) * Decay(t, 0.007f) +
+                                           0.4f * wood.Band(noise.Next(), 4000, 2) *
+                                               Decay(t, 0.004f);
+                                  }),
+                           0.6f));
   }
   {  // Extra ricochet reward: three rising pings and a sparkle.
     Track out(Samples(0.7f), 0.0f);
@@ -160,32 +182,38 @@ std::vector<PcmClip> BuildGameSounds() {
       float from = 1500 * std::exp2(k * 4 / 12.0f);
       Track p = Ping(from, from * 1.5f, 0.45f, 0.004f, 89 + k);
       int offset = Samples(starts[k]);
-      for (size_t i = 0; i < p.size() && offset + i < out.size(); ++i) out[offset + i] += p[i] * 0.7f;
+      for (size_t i = 0; i < p.size() && offset + i < out.size(); ++i)
+        out[offset + i] += p[i] * 0.7f;
     }
-    Track sparkle = Melody({{0.24f, 96, 0.06f}, {0.3f, 100, 0.06f}, {0.36f, 103, 0.2f}}, 0.7f, 0.5f, 4);
+    Track sparkle =
+        Melody({{0.24f, 96, 0.06f}, {0.3f, 100, 0.06f}, {0.36f, 103, 0.2f}}, 0.7f, 0.5f, 4);
     for (size_t i = 0; i < out.size(); ++i) out[i] += 0.35f * sparkle[i];
     clips.push_back(Finish("extra_ricochet", out, 0.8f));
   }
   {  // Menu press: a soft, short blip.
     Osc tone;
-    clips.push_back(Finish("button", Render(0.09f, [&](float t) {
-      return tone.Sine(Glide(t, 950, 620, 0.02f)) * Attack(t, 0.002f) * Decay(t, 0.025f);
-    }), 0.6f));
+    clips.push_back(Finish("button",
+                           Render(0.09f,
+                                  [&](float t) {
+                                    return tone.Sine(Glide(t, 950, 620, 0.02f)) *
+                                           Attack(t, 0.002f) * Decay(t, 0.025f);
+                                  }),
+                           0.6f));
   }
-  clips.push_back(Finish("win", Melody({{0.0f, 72, 0.14f},
-                                        {0.13f, 76, 0.14f},
-                                        {0.26f, 79, 0.14f},
-                                        {0.39f, 84, 0.9f},
-                                        {0.39f, 76, 0.9f},
-                                        {0.39f, 79, 0.9f}},
-                                       1.45f, 0.5f, 3.5f),
+  clips.push_back(Finish("win",
+                         Melody({{0.0f, 72, 0.14f},
+                                 {0.13f, 76, 0.14f},
+                                 {0.26f, 79, 0.14f},
+                                 {0.39f, 84, 0.9f},
+                                 {0.39f, 76, 0.9f},
+                                 {0.39f, 79, 0.9f}},
+                                1.45f, 0.5f, 3.5f),
                          0.8f));
-  clips.push_back(Finish("lose", Melody({{0.0f, 67, 0.3f},
-                                         {0.3f, 66, 0.3f},
-                                         {0.6f, 65, 0.3f},
-                                         {0.9f, 64, 0.7f}},
-                                        1.65f, 0.35f, 2.0f),
-                         0.8f));
+  clips.push_back(
+      Finish("lose",
+             Melody({{0.0f, 67, 0.3f}, {0.3f, 66, 0.3f}, {0.6f, 65, 0.3f}, {0.9f, 64, 0.7f}}, 1.65f,
+                    0.35f, 2.0f),
+             0.8f));
   return clips;
 }
 

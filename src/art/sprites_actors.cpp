@@ -108,31 +108,38 @@ void Figure(Canvas& c, const Look& look, const Pose& pose) {
   c.Shadow(silhouette, {0.04f, -0.06f}, 0.07f, 0.4f);
   if (pose.feet) {
     float s = pose.stride;
-    auto foot = [&](P at) {
-      return [&, at](P p) { return SdEllipse(B(p) - at, 0.075f, 0.11f); };
-    };
+    auto foot = [&](P at) { return [&, at](P p) { return SdEllipse(B(p) - at, 0.075f, 0.11f); }; };
     c.Fill(foot({0.13f, 0.2f * s}), kGun, ink, kOutline);
     c.Fill(foot({-0.13f, -0.2f * s}), kGun, ink, kOutline);
   }
   if (pose.gun) {
     c.Fill(gun, kGun, ink, kOutline);
     // A glint along the barrel so it reads as metal at small sizes.
-    c.Fill([&](P p) { return SdCapsule(B(p) - P{-0.012f, 0}, pose.gunFrom, pose.gunTo, 0.012f); },
-           kGunLight);
+    c.Fill(
+        [&](P p) {
+          return SdCapsule(B(p) - P{-0.012f, 0}, pose.gunFrom, pose.gunTo, 0.012f);
+        },
+        kGunLight);
   }
   c.Fill(armR, dark, ink, kOutline);
   c.Fill(armL, dark, ink, kOutline);
   c.Fill(shoulders, body, ink, kOutline);
   // Light from the top-left: a soft highlight on the shoulders.
-  c.Fill([&](P p) { return Meet(shoulders(p), SdCircle(B(p) - P{-0.12f, 0.1f}, 0.2f)); },
-         WithAlpha(Shade(body, 1.35f), 0.6f));
+  c.Fill(
+      [&](P p) {
+        return Meet(shoulders(p), SdCircle(B(p) - P{-0.12f, 0.1f}, 0.2f));
+      },
+      WithAlpha(Shade(body, 1.35f), 0.6f));
   c.Fill([&](P p) { return SdCircle(B(p) - pose.rightHand, 0.068f); }, skin, ink, kOutline);
   c.Fill([&](P p) { return SdCircle(B(p) - pose.leftHand, 0.068f); }, skin, ink, kOutline);
   c.Fill(head, skin, ink, kOutline);
   // The cap covers the back of the head; the face shows towards +y.
   c.Fill([&](P p) { return Meet(head(p), SdCircle(B(p) - P{0, -0.06f}, 0.15f)); }, cap);
-  c.Fill([&](P p) { return Meet(head(p), SdCircle(B(p) - P{-0.05f, -0.02f}, 0.06f)); },
-         WithAlpha(Shade(cap, 1.3f), 0.5f));
+  c.Fill(
+      [&](P p) {
+        return Meet(head(p), SdCircle(B(p) - P{-0.05f, -0.02f}, 0.06f));
+      },
+      WithAlpha(Shade(cap, 1.3f), 0.5f));
 
   if (pose.flash > 0) {
     P muzzle = Rot(pose.gunTo + P{0, pose.flash * 0.6f}, pose.angle) + pose.offset;

@@ -21,20 +21,28 @@ void Button(AtlasBuilder& out, const char* name, Press state) {
   constexpr int kSide = 96;
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 3) * kPx, radius = 22 * kPx, lip = 7 * kPx;
-  Color face = state == Press::kOff ? Hex(0x4a525c) : (state == Press::kDown ? Shade(kUi, 0.8f) : kUi);
+  Color face =
+      state == Press::kOff ? Hex(0x4a525c) : (state == Press::kDown ? Shade(kUi, 0.8f) : kUi);
   Color rim = state == Press::kOff ? Hex(0x6a727c) : kUiLight;
   float top = half, bottom = state == Press::kUp ? -half + lip : -half;
   if (state == Press::kDown) top -= 4 * kPx;
   float cy = (top + bottom) / 2, hh = (top - bottom) / 2;
   auto faceSd = [=](P p) { return SdBox(p - P{0, cy}, half, hh, radius); };
   if (state == Press::kUp)
-    c.Fill([=](P p) { return SdBox(p - P{0, -lip * 0.5f}, half, half - lip * 0.5f, radius); },
-           Shade(kUi, 0.55f), kInk, 3 * kPx);
+    c.Fill(
+        [=](P p) {
+          return SdBox(p - P{0, -lip * 0.5f}, half, half - lip * 0.5f, radius);
+        },
+        Shade(kUi, 0.55f), kInk, 3 * kPx);
   c.FillWith([=](P p) { return faceSd(p) - 3 * kPx; }, [](P) { return kInk; });
-  c.FillWith(faceSd, [=](P p) { return Mix(Shade(face, 0.9f), face, Clamp01(0.5f + (p.y - cy) / hh)); });
+  c.FillWith(faceSd,
+             [=](P p) { return Mix(Shade(face, 0.9f), face, Clamp01(0.5f + (p.y - cy) / hh)); });
   // A bright rim along the top edge only.
-  c.Fill([=](P p) { return Meet(faceSd(p), -SdBox(p - P{0, cy - 3 * kPx}, half, hh, radius)); },
-         rim);
+  c.Fill(
+      [=](P p) {
+        return Meet(faceSd(p), -SdBox(p - P{0, cy - 3 * kPx}, half, hh, radius));
+      },
+      rim);
   if (state == Press::kOff) {
     Canvas faded = Square(kSide);
     // Disabled buttons are see-through as well as grey.
@@ -80,7 +88,8 @@ void Slider(AtlasBuilder& out) {
   {
     Canvas c(kW, kH, kWorldPpu);
     c.Fill([=](P p) { return SdBox(p, hw, hh, round); }, Hex(0x3b4b5c));
-    c.Fill([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, round - 2 * kPx); }, Hex(0x0e141b));
+    c.Fill([=](P p) { return SdBox(p, hw - 2 * kPx, hh - 2 * kPx, round - 2 * kPx); },
+           Hex(0x0e141b));
     out.Add("slider_track", c, 12);
   }
   {
@@ -94,7 +103,8 @@ void Slider(AtlasBuilder& out) {
     Canvas c = Square(56);
     auto knob = [](P p) { return SdCircle(p, 22 * kPx); };
     c.Shadow(knob, {0, -3 * kPx}, 4 * kPx, 0.5f);
-    c.FillWith(knob, [](P p) { return Mix(Hex(0xc9d2dc), Hex(0xffffff), Clamp01(0.5f + p.y * 4)); });
+    c.FillWith(knob,
+               [](P p) { return Mix(Hex(0xc9d2dc), Hex(0xffffff), Clamp01(0.5f + p.y * 4)); });
     c.Fill([](P p) { return SdRing(p, 21 * kPx, 1.5f * kPx); }, Hex(0x8b98a7));
     c.Fill([](P p) { return SdCircle(p, 7 * kPx); }, kTeal);
     out.Add("slider_knob", c);
@@ -108,7 +118,8 @@ void Lock(AtlasBuilder& out) {
     return Cut(arc, SdBox(p - P{0, -0.1f}, 0.3f, 0.16f));
   };
   auto legs = [](P p) {
-    return Union(SdBox(p - P{0.15f, -0.01f}, 0.04f, 0.08f), SdBox(p - P{-0.15f, -0.01f}, 0.04f, 0.08f));
+    return Union(SdBox(p - P{0.15f, -0.01f}, 0.04f, 0.08f),
+                 SdBox(p - P{-0.15f, -0.01f}, 0.04f, 0.08f));
   };
   auto body = [](P p) { return SdBox(p - P{0, -0.16f}, 0.24f, 0.18f, 0.05f); };
   auto all = [&](P p) { return Union(body(p), Union(shackle(p), legs(p))); };
@@ -116,9 +127,12 @@ void Lock(AtlasBuilder& out) {
   c.Fill([&](P p) { return Union(shackle(p), legs(p)); }, Hex(0xb8c2cc), kInk, 4 * kPx);
   c.FillWith(body, [](P p) { return Mix(kGoldDark, kGold, Clamp01(0.5f + (p.y + 0.16f) * 3)); });
   c.Fill([&](P p) { return std::fabs(body(p) + 2 * kPx) - 3 * kPx; }, kInk);
-  c.Fill([](P p) { return Union(SdCircle(p - P{0, -0.12f}, 0.045f),
-                                SdBox(p - P{0, -0.2f}, 0.018f, 0.07f, 0.01f)); },
-         kInk);
+  c.Fill(
+      [](P p) {
+        return Union(SdCircle(p - P{0, -0.12f}, 0.045f),
+                     SdBox(p - P{0, -0.2f}, 0.018f, 0.07f, 0.01f));
+      },
+      kInk);
   out.Add("lock", c);
 }
 
@@ -134,8 +148,11 @@ void Medal(AtlasBuilder& out, bool earned) {
                [](P p) { return Mix(kGold, Hex(0xffe58a), Clamp01(0.5f + p.y * 2)); });
     c.Fill(star, Hex(0xfff4c4), kGoldDark, 3 * kPx);
     // Sheen across the upper left.
-    c.Fill([=](P p) { return Meet(SdCircle(p, r - 7 * kPx), SdCircle(p - P{-0.36f, 0.36f}, 0.3f)); },
-           WithAlpha(Hex(0xffffff), 0.35f));
+    c.Fill(
+        [=](P p) {
+          return Meet(SdCircle(p, r - 7 * kPx), SdCircle(p - P{-0.36f, 0.36f}, 0.3f));
+        },
+        WithAlpha(Hex(0xffffff), 0.35f));
   } else {
     c.Fill(disc, WithAlpha(Hex(0x4b5968), 0.9f));
     c.Fill([=](P p) { return SdCircle(p, r - 5 * kPx); }, WithAlpha(Hex(0x1d2530), 0.9f));

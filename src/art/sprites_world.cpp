@@ -36,8 +36,8 @@ void Background(AtlasBuilder& out) {
   Canvas c(kTile, kTile, 128);
   for (int y = 0; y < kTile; ++y)
     for (int x = 0; x < kTile; ++x) {
-      float n = 0.6f * TileNoise(x, y, 32, kTile / 32) + 0.4f * TileNoise(x, y, 8, kTile / 8);
-      c.Over(x, y, Shade(kSlate, 0.92f + 0.16f * n), 1);
+      float n = 0.7f * TileNoise(x, y, 64, kTile / 64) + 0.3f * TileNoise(x, y, 16, kTile / 16);
+      c.Over(x, y, Shade(kSlate, 0.94f + 0.12f * n), 1);
       // Distance in pixels to the nearest grid line; lines sit on the tile's
       // edges and its middle so copies continue them.
       float gx = std::fabs(std::fmod(x + 0.5f + kCell / 2.0f, kCell) - kCell / 2.0f);
@@ -61,12 +61,19 @@ void Wall(AtlasBuilder& out) {
   float half = kSide * 0.5f * kPx;
   c.Fill([&](P p) { return SdBox(p, half, half, 0); }, kWallEdge);
   auto face = [&](P p) { return SdBox(p, half - 3 * kPx, half - 3 * kPx, 2 * kPx); };
-  c.FillWith(face, [&](P p) { return Mix(Shade(kWall, 0.93f), kWall, Clamp01(0.5f + p.y / half)); });
+  c.FillWith(face,
+             [&](P p) { return Mix(Shade(kWall, 0.93f), kWall, Clamp01(0.5f + p.y / half)); });
   // Bevel: a bright top-left rim and a darker bottom-right one.
-  c.Fill([&](P p) { return Meet(face(p), -SdBox(p - P{kPx, -kPx}, half - 4 * kPx, half - 4 * kPx, 2 * kPx)); },
-         Hex(0xf7f9fb));
-  c.Fill([&](P p) { return Meet(face(p), -SdBox(p - P{-kPx, kPx}, half - 4 * kPx, half - 4 * kPx, 2 * kPx)); },
-         Shade(kWall, 0.82f));
+  c.Fill(
+      [&](P p) {
+        return Meet(face(p), -SdBox(p - P{kPx, -kPx}, half - 4 * kPx, half - 4 * kPx, 2 * kPx));
+      },
+      Hex(0xf7f9fb));
+  c.Fill(
+      [&](P p) {
+        return Meet(face(p), -SdBox(p - P{-kPx, kPx}, half - 4 * kPx, half - 4 * kPx, 2 * kPx));
+      },
+      Shade(kWall, 0.82f));
   out.Add("wall", c, 10);
 }
 
@@ -88,8 +95,11 @@ void Crate(Canvas& c, int state) {
   if (state == 2) {
     // Opened and spent: a dark empty hold.
     c.Fill([&](P p) { return SdBox(p, kHalf - 0.07f, kHalf - 0.07f, 0.02f); }, Hex(0x2a2118));
-    c.Fill([&](P p) { return SdBox(p - P{0, 0.2f}, kHalf - 0.08f, 0.025f, 0.01f); },
-           WithAlpha(kInk, 0.35f));
+    c.Fill(
+        [&](P p) {
+          return SdBox(p - P{0, 0.2f}, kHalf - 0.08f, 0.025f, 0.01f);
+        },
+        WithAlpha(kInk, 0.35f));
     return;
   }
   P lid = state == 1 ? P{0.03f, 0.05f} : P{0, 0};
@@ -118,17 +128,17 @@ void Crates(AtlasBuilder& out) {
 
 // A round with a short fading trail, pointing +y; the pivot is the round.
 void Bullet(AtlasBuilder& out, const std::string& name, Color colour) {
-  constexpr int kW = 20, kH = 62;
-  constexpr float kHead = 0.1f;  // units from the top edge to the round's centre
+  constexpr int kW = 26, kH = 66;
+  constexpr float kHead = 0.12f;  // units from the top edge to the round's centre
   Canvas c(kW, kH, kWorldPpu, 0.5f, 1 - kHead * kWorldPpu / kH);
-  float tail = -(kH * kPx - kHead - 0.04f);
-  P trail[] = {{-0.038f, 0}, {0.038f, 0}, {0.006f, tail}, {-0.006f, tail}};
+  float tail = -(kH * kPx - kHead - 0.03f);
+  P trail[] = {{-0.05f, 0}, {0.05f, 0}, {0.008f, tail}, {-0.008f, tail}};
   c.FillWith([&](P p) { return SdPolygon(p, trail, 4); },
-             [&](P p) { return WithAlpha(colour, 0.75f * Clamp01(1 - p.y / tail)); });
-  auto round = [](P p) { return SdCapsule(p, {0, -0.02f}, {0, 0.02f}, 0.042f); };
-  c.Glow(round, 0.05f, WithAlpha(colour, 0.6f));
-  c.Fill(round, colour, WithAlpha(Shade(colour, 0.55f), 1), 0.012f);
-  c.Fill([](P p) { return SdCapsule(p, {0, -0.01f}, {0, 0.02f}, 0.018f); }, Hex(0xfffdf0));
+             [&](P p) { return WithAlpha(colour, 0.85f * Clamp01(1 - p.y / tail)); });
+  auto round = [](P p) { return SdCapsule(p, {0, -0.025f}, {0, 0.025f}, 0.055f); };
+  c.Glow(round, 0.07f, WithAlpha(colour, 0.55f));
+  c.Fill(round, colour, Shade(colour, 0.55f), 0.012f);
+  c.Fill([](P p) { return SdCapsule(p, {0, -0.012f}, {0, 0.025f}, 0.024f); }, Hex(0xfffdf0));
   out.Add(name, c);
 }
 
@@ -168,8 +178,11 @@ void Obstacle(AtlasBuilder& out) {
   Color steel = Hex(0xa7b6c6);
   c.FillWith([&](P p) { return bar(p) - 0.025f; }, [](P) { return kInk; });
   c.FillWith(bar, [&](P p) { return Mix(Shade(steel, 0.75f), steel, Clamp01(0.5f + p.y / hh)); });
-  c.Fill([&](P p) { return SdBox(p - P{0, hh * 0.35f}, hw - 0.08f, hh * 0.18f, hh * 0.15f); },
-         WithAlpha(Hex(0xeef3f8), 0.7f));
+  c.Fill(
+      [&](P p) {
+        return SdBox(p - P{0, hh * 0.35f}, hw - 0.08f, hh * 0.18f, hh * 0.15f);
+      },
+      WithAlpha(Hex(0xeef3f8), 0.7f));
   out.Add("obstacle", c, 16);
 }
 

@@ -13,15 +13,17 @@ namespace {
 
 // The names scene files refer to.
 const std::vector<std::string> kSpriteNames = {
-    "player_rest",  "player_aim",    "player_fire",    "player_dead1",    "player_dead2",
-    "player_dead3", "enemy_walk1",   "enemy_walk2",    "enemy_shoot1",    "enemy_shoot2",
-    "enemy_dead1",  "enemy_dead2",   "enemy_dead3",    "wall",            "background",
-    "ammo_box",     "ammo_box_hit1", "ammo_box_hit2",  "bullet_player",   "bullet_enemy",
-    "bullet_icon",  "marker_cross",  "medal",          "medal_empty",     "muzzle_flash",
-    "spark",        "blood",         "particle_dot",   "button",          "button_pressed",
-    "button_disabled", "panel",      "arrow_left",     "arrow_right",     "slider_track",
-    "slider_fill",  "slider_knob",   "lock",           "white",           "waypoint",
-    "zone",         "obstacle"};
+    "player_rest",   "player_aim",     "player_fire",     "player_dead1",
+    "player_dead2",  "player_dead3",   "enemy_walk1",     "enemy_walk2",
+    "enemy_shoot1",  "enemy_shoot2",   "enemy_dead1",     "enemy_dead2",
+    "enemy_dead3",   "wall",           "background",      "ammo_box",
+    "ammo_box_hit1", "ammo_box_hit2",  "bullet_player",   "bullet_enemy",
+    "bullet_icon",   "marker_cross",   "medal",           "medal_empty",
+    "muzzle_flash",  "spark",          "blood",           "particle_dot",
+    "button",        "button_pressed", "button_disabled", "panel",
+    "arrow_left",    "arrow_right",    "slider_track",    "slider_fill",
+    "slider_knob",   "lock",           "white",           "waypoint",
+    "zone",          "obstacle"};
 
 class AtlasTest : public ::testing::Test {
  protected:
@@ -106,10 +108,11 @@ TEST_F(AtlasTest, EveryNamedSpriteHasAPlaceOfItsOwn) {
 
 TEST_F(AtlasTest, KeySpritesAreSolidEnoughToRead) {
   for (const char* name :
-       {"player_rest", "player_aim", "player_fire", "player_dead1", "player_dead3", "enemy_walk1",
-        "enemy_shoot1", "enemy_dead3", "wall", "background", "ammo_box", "ammo_box_hit2",
-        "bullet_player", "bullet_enemy", "bullet_icon", "marker_cross", "medal", "button",
-        "panel", "lock", "white", "obstacle", "blood", "muzzle_flash", "slider_knob"})
+       {"player_rest",  "player_aim",    "player_fire",   "player_dead1", "player_dead3",
+        "enemy_walk1",  "enemy_shoot1",  "enemy_dead3",   "wall",         "background",
+        "ammo_box",     "ammo_box_hit2", "bullet_player", "bullet_enemy", "bullet_icon",
+        "marker_cross", "medal",         "button",        "panel",        "lock",
+        "white",        "obstacle",      "blood",         "muzzle_flash", "slider_knob"})
     EXPECT_GT(OpaqueFraction(name), 0.05) << name;
   // The walking pad is meant to be see-through, but visible.
   const AtlasRegion& zone = Region("zone");
@@ -125,15 +128,15 @@ TEST_F(AtlasTest, KeySpritesAreSolidEnoughToRead) {
 
 TEST_F(AtlasTest, FramesOfOneAnimationDiffer) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
-      {"player_rest", "player_aim"},      {"player_aim", "player_fire"},
-      {"player_dead1", "player_dead2"},   {"player_dead2", "player_dead3"},
-      {"enemy_walk1", "enemy_walk2"},     {"enemy_shoot1", "enemy_shoot2"},
-      {"enemy_walk1", "enemy_shoot1"},    {"enemy_dead1", "enemy_dead2"},
-      {"enemy_dead2", "enemy_dead3"},     {"player_aim", "enemy_shoot1"},
-      {"ammo_box", "ammo_box_hit1"},      {"ammo_box_hit1", "ammo_box_hit2"},
-      {"button", "button_pressed"},       {"button", "button_disabled"},
-      {"medal", "medal_empty"},           {"bullet_player", "bullet_enemy"},
-      {"arrow_left", "arrow_right"},      {"slider_track", "slider_fill"}};
+      {"player_rest", "player_aim"},    {"player_aim", "player_fire"},
+      {"player_dead1", "player_dead2"}, {"player_dead2", "player_dead3"},
+      {"enemy_walk1", "enemy_walk2"},   {"enemy_shoot1", "enemy_shoot2"},
+      {"enemy_walk1", "enemy_shoot1"},  {"enemy_dead1", "enemy_dead2"},
+      {"enemy_dead2", "enemy_dead3"},   {"player_aim", "enemy_shoot1"},
+      {"ammo_box", "ammo_box_hit1"},    {"ammo_box_hit1", "ammo_box_hit2"},
+      {"button", "button_pressed"},     {"button", "button_disabled"},
+      {"medal", "medal_empty"},         {"bullet_player", "bullet_enemy"},
+      {"arrow_left", "arrow_right"},    {"slider_track", "slider_fill"}};
   for (const auto& [a, b] : pairs) {
     const AtlasRegion &ra = Region(a), &rb = Region(b);
     ASSERT_EQ(ra.w, rb.w) << a << " / " << b;
@@ -185,8 +188,8 @@ TEST_F(AtlasTest, FiguresAndBulletsPointUp) {
     }
     return 0.0f;
   };
-  for (const char* name : {"player_rest", "player_aim", "player_fire", "enemy_walk1",
-                           "enemy_shoot1", "enemy_shoot2"})
+  for (const char* name :
+       {"player_rest", "player_aim", "player_fire", "enemy_walk1", "enemy_shoot1", "enemy_shoot2"})
     EXPECT_GT(reach(name, true), reach(name, false) + 5) << name;
   for (const char* name : {"bullet_player", "bullet_enemy"}) {
     const AtlasRegion& r = Region(name);

@@ -54,7 +54,8 @@ TEST_F(FontTest, BakesEveryGlyphIntoTheAtlas) {
   // Inside an 'H' the field is past the edge value somewhere, outside it is not.
   const Glyph* h = F().Find('H');
   int x0 = static_cast<int>(h->u0 * F().atlasWidth), x1 = static_cast<int>(h->u1 * F().atlasWidth);
-  int y0 = static_cast<int>(h->v0 * F().atlasHeight), y1 = static_cast<int>(h->v1 * F().atlasHeight);
+  int y0 = static_cast<int>(h->v0 * F().atlasHeight),
+      y1 = static_cast<int>(h->v1 * F().atlasHeight);
   int inside = 0, outside = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
@@ -80,7 +81,8 @@ TEST_F(FontTest, MetricsScaleWithSize) {
   EXPECT_NEAR(F().MeasureWidth("Nivel 12", 40), 2 * F().MeasureWidth("Nivel 12", 20), 1e-3);
   EXPECT_EQ(F().MeasureWidth("", 32), 0);
   // The widest line counts, not the sum of lines.
-  EXPECT_NEAR(F().MeasureWidth("Menu\nSalir del juego", 30), F().MeasureWidth("Salir del juego", 30), 1e-3);
+  EXPECT_NEAR(F().MeasureWidth("Menu\nSalir del juego", 30),
+              F().MeasureWidth("Salir del juego", 30), 1e-3);
   // Unknown code points take the room of '?'.
   EXPECT_NEAR(F().MeasureWidth("\xE4\xB8\xAD", 30), F().MeasureWidth("?", 30), 1e-3);
   EXPECT_GT(F().MeasureWidth("¡Nivel completado!", 30), F().MeasureWidth("Nivel completado", 30));
@@ -117,15 +119,17 @@ TEST(Utf8, DecodesTextAndSurvivesBadBytes) {
     std::vector<uint32_t> points;
   } cases[] = {
       {"Hola", {'H', 'o', 'l', 'a'}},
-      {"a\xC3\xB1o", {'a', 0xF1, 'o'}},               // año
-      {"\xC2\xBF\xC2\xA1", {0xBF, 0xA1}},              // ¿¡
-      {"\xE2\x82\xAC", {0x20AC}},                      // three bytes
-      {"\xF0\x9F\x8E\xAF", {0x1F3AF}},                 // four bytes
-      {"a\xFF" "b", {'a', 0xFFFD, 'b'}},               // stray byte
-      {"\xC3", {0xFFFD}},                              // cut short
-      {"\xC3(", {0xFFFD, '('}},                        // bad continuation
-      {"\xC0\xAF", {0xFFFD, 0xFFFD}},                  // overlong '/'
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},      // surrogate
+      {"a\xC3\xB1o", {'a', 0xF1, 'o'}},    // año
+      {"\xC2\xBF\xC2\xA1", {0xBF, 0xA1}},  // ¿¡
+      {"\xE2\x82\xAC", {0x20AC}},          // three bytes
+      {"\xF0\x9F\x8E\xAF", {0x1F3AF}},     // four bytes
+      {"a\xFF"
+       "b",
+       {'a', 0xFFFD, 'b'}},                        // stray byte
+      {"\xC3", {0xFFFD}},                          // cut short
+      {"\xC3(", {0xFFFD, '('}},                    // bad continuation
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // overlong '/'
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.points) << c.text;

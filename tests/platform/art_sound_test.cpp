@@ -59,14 +59,12 @@ TEST_F(SoundTest, EveryEffectIsThereWithASaneShape) {
   struct Expect {
     const char* name;
     float minSeconds, maxSeconds;
-  } table[] = {{"shot", 0.1f, 0.6f},         {"enemy_shot", 0.1f, 0.6f},
-               {"ricochet", 0.15f, 0.8f},    {"hit", 0.08f, 0.6f},
-               {"death_player", 0.4f, 2.0f}, {"death_enemy1", 0.2f, 1.2f},
-               {"death_enemy2", 0.2f, 1.2f}, {"death_enemy3", 0.2f, 1.2f},
-               {"ammo", 0.15f, 1.0f},        {"medal", 0.2f, 1.5f},
-               {"tick", 0.01f, 0.12f},       {"extra_ricochet", 0.2f, 1.5f},
-               {"button", 0.02f, 0.2f},      {"win", 0.6f, 3.0f},
-               {"lose", 0.6f, 3.0f}};
+  } table[] = {
+      {"shot", 0.1f, 0.6f},         {"enemy_shot", 0.1f, 0.6f},   {"ricochet", 0.15f, 0.8f},
+      {"hit", 0.08f, 0.6f},         {"death_player", 0.4f, 2.0f}, {"death_enemy1", 0.2f, 1.2f},
+      {"death_enemy2", 0.2f, 1.2f}, {"death_enemy3", 0.2f, 1.2f}, {"ammo", 0.15f, 1.0f},
+      {"medal", 0.2f, 1.5f},        {"tick", 0.01f, 0.12f},       {"extra_ricochet", 0.2f, 1.5f},
+      {"button", 0.02f, 0.2f},      {"win", 0.6f, 3.0f},          {"lose", 0.6f, 3.0f}};
   EXPECT_EQ(Sounds().size(), std::size(table));
   for (const Expect& e : table) {
     const PcmClip* c = FindClip(Sounds(), e.name);
@@ -100,7 +98,8 @@ TEST_F(SoundTest, SameBytesEveryBuildAndNoTwoAlike) {
   EXPECT_EQ(Hash(BuildMusicLoop()), Hash(Music()));
   for (size_t i = 0; i < Sounds().size(); ++i)
     for (size_t j = i + 1; j < Sounds().size(); ++j)
-      EXPECT_NE(Hash(Sounds()[i]), Hash(Sounds()[j])) << Sounds()[i].name << " = " << Sounds()[j].name;
+      EXPECT_NE(Hash(Sounds()[i]), Hash(Sounds()[j]))
+          << Sounds()[i].name << " = " << Sounds()[j].name;
 }
 
 TEST_F(SoundTest, MusicLoopsWithoutASeam) {
@@ -172,9 +171,9 @@ TEST_F(SoundTest, WavFileHoldsTheClip) {
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
   EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
   EXPECT_EQ(std::string(bytes.data() + 8, 4), "WAVE");
-  EXPECT_EQ(u16(22), 1u);            // channels
-  EXPECT_EQ(u32(24), 44100u);        // rate
-  EXPECT_EQ(u16(34), 16u);           // bits
+  EXPECT_EQ(u16(22), 1u);      // channels
+  EXPECT_EQ(u32(24), 44100u);  // rate
+  EXPECT_EQ(u16(34), 16u);     // bits
   EXPECT_EQ(u32(40), tick->samples.size() * 2);
   int16_t first;
   std::memcpy(&first, bytes.data() + 44 + 20, 2);
