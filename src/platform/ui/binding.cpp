@@ -61,7 +61,7 @@ bool Classify(const Binding& b, const World& world, Object** target, Component**
     if (b.argument.is_null())
       return fail("setting " + b.component + "." + b.operation + " needs an argument");
     if (!ArgumentFits(*f, b.argument))
-      return fail(b.component + "." + b.operation + " is a " + f->typeName + ", not " +
+      return fail(b.component + "." + b.operation + " is of type " + f->typeName + ", not " +
                   b.argument.dump());
     *kind = OpKind::Field;
     return true;
