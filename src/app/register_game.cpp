@@ -1,6 +1,13 @@
 #include "app/register_game.h"
 
+#include "audio/sound_control.h"
 #include "platform/data/registry.h"
+#include "state/register_state.h"
+#include "weapon/register_weapon.h"
 
 // The game's behaviour components; each subsystem adds its registration call here.
-void RegisterGameComponents(bs::Registry& registry) {}
+void RegisterGameComponents(bs::Registry& registry) {
+  RegisterStateComponents(registry);
+  RegisterWeaponComponents(registry);
+  RegisterSoundControl(registry);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace bs {
+class Registry;
+}
+
+// GameControl.
+void RegisterStateComponents(bs::Registry& registry);
