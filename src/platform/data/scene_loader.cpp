@@ -24,12 +24,12 @@ struct Where {
   std::string field;      // a component field, or an object key when there is no component
 
   std::string Text(const std::string& what) const {
-    std::string s = file + ":";
-    std::string sep = " ";
-    if (!object.empty()) s += sep + "object \"" + object + "\"", sep = ", ";
-    if (!component.empty()) s += sep + "component " + component, sep = ", ";
-    if (!field.empty()) s += sep + (component.empty() ? "" : "field ") + "\"" + field + "\"";
-    return s + ": " + what;
+    std::string at;
+    auto add = [&](const std::string& part) { at += (at.empty() ? "" : ", ") + part; };
+    if (!object.empty()) add("object \"" + object + "\"");
+    if (!component.empty()) add("component " + component);
+    if (!field.empty()) add((component.empty() ? "\"" : "field \"") + field + "\"");
+    return file + ": " + (at.empty() ? "" : at + ": ") + what;
   }
   Where With(const std::string& f) const {
     Where w = *this;
@@ -140,7 +140,7 @@ class SceneBuilder {
     std::string e;
     LoadContext none;
     for (auto& [key, value] : s.items()) {
-      Where kw{file.file, "", "settings", key};
+      Where kw{file.file, "", "", "settings." + key};
       if (key == "fixedDeltaTime") {
         float dt = 0;
         if (!FieldCodec<float>::Set(dt, value, none, e)) return Fail(kw, e);

@@ -4,11 +4,18 @@
 #include "platform/data/registry.h"
 #include "platform/physics/physics.h"
 #include "platform/services/log.h"
+#include "platform/services/random.h"
 
 namespace bs {
 
 void DemoBall::OnFirstFrame() {
-  if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->SetVelocity(startVelocity);
+  Vec2 v = startVelocity;
+  if (startSpread > 0.f && services().random) {
+    const Vec3 turned =
+        Quat::FromZ(services().random->Range(-startSpread, startSpread)) * Vec3(v);
+    v = turned.XY();
+  }
+  if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->SetVelocity(v);
   ScheduleCall("Boost", boostDelay);
 }
 
@@ -33,6 +40,7 @@ void DemoBall::Reverse() {
 void RegisterDemoComponents(Registry& r) {
   r.Add<DemoBall>("DemoBall")
       .Field("startVelocity", &DemoBall::startVelocity)
+      .Field("startSpread", &DemoBall::startSpread)
       .Field("boostDelay", &DemoBall::boostDelay)
       .Field("boostFactor", &DemoBall::boostFactor)
       .Private("bounces", &DemoBall::bounces)

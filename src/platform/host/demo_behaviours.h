@@ -6,11 +6,12 @@ namespace bs {
 
 class Registry;
 
-// The ball of the headless demo scene: starts moving, counts what happens to it, speeds up
+// The ball of the headless demo scene: starts moving in a seeded random direction, counts what happens to it, speeds up
 // once through a delayed call and turns round when the scene's button is clicked.
 class DemoBall : public Component {
  public:
   Vec2 startVelocity{4.f, 0.f};
+  float startSpread = 0.f;  // degrees; the start direction turns by a random amount up to this
   float boostDelay = 1.f;
   float boostFactor = 1.5f;
   int bounces = 0;

@@ -13,6 +13,7 @@
 #include "platform/storage/file_pref_store.h"
 #include "platform/storage/memory_pref_store.h"
 #include "platform/storage/user_data_dir.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/ui_system.h"
 
 namespace bs {
@@ -129,14 +130,8 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
     if (!c->CallOperation("Click")) scriptProblems_.push_back(what + "Button has no Click");
     return;
   }
-  const FieldInfo* value = c->type().FindField("value");
-  std::string err;
-  if (!value || !value->set || !value->set(*c, Json(e.value), LoadContext{}, err)) {
-    scriptProblems_.push_back(what + "cannot set the value: " + err);
-    return;
-  }
-  if (!c->CallOperation("SetValueAndNotify"))
-    scriptProblems_.push_back(what + "Slider has no SetValueAndNotify");
+  // As a drag would: clamped, and the change bindings run only when the value changes.
+  if (auto* slider = dynamic_cast<Slider*>(c)) slider->SetValue(e.value);
 }
 
 int HeadlessHost::Run(double seconds) {
