@@ -1,5 +1,6 @@
 #include "app/register_game.h"
 
+#include "actors/register_actors.h"
 #include "audio/sound_control.h"
 #include "platform/data/registry.h"
 #include "state/register_state.h"
@@ -9,5 +10,6 @@
 void RegisterGameComponents(bs::Registry& registry) {
   RegisterStateComponents(registry);
   RegisterWeaponComponents(registry);
+  RegisterActorComponents(registry);
   RegisterSoundControl(registry);
 }

@@ -1,0 +1,5 @@
+#include "actors/desactivar_game_object.h"
+
+#include "platform/core/object.h"
+
+void DesactivarGameObject::DisableGameObject() { object().SetActive(false); }
