@@ -1,6 +1,7 @@
+#include "platform/audio/audio_source.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/register_audio.h"
 #include "platform/core/world.h"
@@ -52,7 +53,8 @@ TEST_F(AudioSourceTest, PlaysForTheClipLengthOverPitch) {
     float pitch;
     float stillPlayingAt, stoppedAt;
   };
-  const Case cases[] = {{1.f, 0.9f, 1.1f}, {2.f, 0.4f, 0.6f}, {0.5f, 1.9f, 2.1f}, {-2.f, 0.4f, 0.6f}};
+  const Case cases[] = {
+      {1.f, 0.9f, 1.1f}, {2.f, 0.4f, 0.6f}, {0.5f, 1.9f, 2.1f}, {-2.f, 0.4f, 0.6f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pitch);
     AudioSource* s = MakeSource();

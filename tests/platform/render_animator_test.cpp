@@ -59,8 +59,9 @@ class AnimatorTest : public ::testing::Test {
   AnimatorTest() {
     RegisterRenderComponents(reg);
     RegisterUiComponents(reg);
-    reg.Add<Gunman>("Gunman").Op("Disparo", &Gunman::Disparo).Op("ContadorMuertes",
-                                                                  &Gunman::ContadorMuertes);
+    reg.Add<Gunman>("Gunman")
+        .Op("Disparo", &Gunman::Disparo)
+        .Op("ContadorMuertes", &Gunman::ContadorMuertes);
     world = std::make_unique<World>(reg, svc.Bundle());
   }
 

@@ -1,3 +1,5 @@
+#include "platform/ui/ui_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
@@ -9,7 +11,6 @@
 #include "platform/ui/register_ui.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
-#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_system.h"
 #include "support/test_services.h"
 
@@ -86,17 +87,60 @@ struct LayoutCase {
 TEST_F(UiTest, ScreenRectsFollowAnchorsPivotAndCanvasScale) {
   const Vec2 c{0.5f, 0.5f};
   const LayoutCase cases[] = {
-      {"bottom-left corner", 1920, 1080, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
-      {"top-right corner", 1920, 1080, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100},
+      {"bottom-left corner",
+       1920,
+       1080,
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {10, 20},
+       {100, 50},
+       {10, 20, 100, 50}},
+      {"top-right corner",
+       1920,
+       1080,
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {200, 100},
        {1710, 970, 200, 100}},
       {"centred", 1920, 1080, c, c, c, {0, 0}, {100, 100}, {910, 490, 100, 100}},
-      {"stretched with a margin", 1920, 1080, {0, 0}, {1, 1}, c, {0, 0}, {-40, -40},
+      {"stretched with a margin",
+       1920,
+       1080,
+       {0, 0},
+       {1, 1},
+       c,
+       {0, 0},
+       {-40, -40},
        {20, 20, 1880, 1040}},
-      {"half-size screen scales by half", 960, 540, c, c, c, {100, 0}, {100, 100},
+      {"half-size screen scales by half",
+       960,
+       540,
+       c,
+       c,
+       c,
+       {100, 0},
+       {100, 100},
        {480 - 25 + 50, 270 - 25, 50, 50}},
-      {"wide screen: inside the 16:9 area", 2400, 1080, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 100},
+      {"wide screen: inside the 16:9 area",
+       2400,
+       1080,
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {100, 100},
        {240, 0, 100, 100}},
-      {"tall screen: inside the 16:9 area", 1920, 1440, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100},
+      {"tall screen: inside the 16:9 area",
+       1920,
+       1440,
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {0, 0},
+       {100, 100},
        {1820, 1160, 100, 100}},
   };
   for (const auto& k : cases) {
@@ -162,8 +206,8 @@ TEST_F(UiTest, ClickNeedsReleaseOverTheSameButton) {
 
 TEST_F(UiTest, ImagesShieldWhatLiesBeneathAndChildrenPassToTheirButton) {
   MakeButton("Retry", {0, 0}, {200, 100}, "Retry");
-  Object* label = Element("Label", canvas->children().back(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
-                          {0, 0});
+  Object* label =
+      Element("Label", canvas->children().back(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   label->AddComponent<Text>()->text = "Retry";
   label->AddComponent<Image>();  // a child's image hands the press to the button above it
   Object* overlay = Element("Overlay", canvas, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -196,7 +240,8 @@ TEST_F(UiTest, CanvasSortingOrderDecidesWhichTreeIsOnTop) {
 }
 
 TEST_F(UiTest, SliderFollowsTheDragAcrossItsWidth) {
-  Object* o = Element("Volume", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
+  Object* o =
+      Element("Volume", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 40});
   auto* s = o->AddComponent<Slider>();
   Object* fill = Element("Fill", o, {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {0, 0});
   s->fillRect = fill->GetComponent<RectElement>();

@@ -33,7 +33,7 @@ class AudioSource : public Component {
   double Elapsed() const;
   bool playing_ = false;
   bool toldMixer_ = false;
-  double accumulated_ = 0.0;  // clip seconds up to segmentStart_
+  double accumulated_ = 0.0;   // clip seconds up to segmentStart_
   double segmentStart_ = 0.0;  // game time of the last re-base, at the current pitch since
 };
 

@@ -126,7 +126,8 @@ bool Animator::Resolve() {
 bool Animator::Holds(const AnimTransition& t) const {
   if (t.hasExitTime && NormalizedTime() < t.exitTime) return false;
   for (const AnimCondition& c : t.conditions) {
-    const bool v = params_[static_cast<size_t>(paramIndex_[static_cast<size_t>(c.parameter)])].value;
+    const bool v =
+        params_[static_cast<size_t>(paramIndex_[static_cast<size_t>(c.parameter)])].value;
     if ((c.kind == AnimCondition::Kind::IsFalse) == v) return false;
   }
   return true;
@@ -246,8 +247,8 @@ void Animator::OnAnimate(float dt) {
   if (state_ < 0) Enter(resolved_->defaultState);
   TakeTransitions();
   const double from = time_;
-  const double step = static_cast<double>(dt) * speed *
-                      resolved_->states[static_cast<size_t>(state_)].speed;
+  const double step =
+      static_cast<double>(dt) * speed * resolved_->states[static_cast<size_t>(state_)].speed;
   if (step > 0.0) time_ += step;
   FireEvents(from, time_);
   if (!IsLive()) return;

@@ -1,8 +1,7 @@
 #pragma once
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/component.h"
 #include "platform/render/animator_controller.h"
@@ -62,7 +61,7 @@ class Animator : public Component {
   std::string resolvedName_;
   std::vector<int> paramIndex_;  // controller parameter -> index in params_
   int state_ = -1;
-  double time_ = 0.0;  // seconds in the current state, not wrapped
+  double time_ = 0.0;     // seconds in the current state, not wrapped
   uint32_t entries_ = 0;  // bumped on every state entry, so events can tell the state changed
   bool reportedMissing_ = false;
   std::vector<std::string> reportedOps_;

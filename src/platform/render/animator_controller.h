@@ -76,7 +76,7 @@ struct AnimTransition {
   int to = 0;
   std::vector<AnimCondition> conditions;  // all must hold
   bool hasExitTime = false;
-  float exitTime = 1.f;  // normalized: 1 = one clip length into the state
+  float exitTime = 1.f;              // normalized: 1 = one clip length into the state
   bool canTransitionToSelf = false;  // any-state transitions only
 };
 

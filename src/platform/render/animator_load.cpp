@@ -52,9 +52,12 @@ bool ReadTime(const Json& obj, float length, float* out, const Ctx& c) {
 
 bool ParseProperty(const std::string& s, AnimProperty* p) {
   static const std::pair<const char*, AnimProperty> names[] = {
-      {"localPosition", AnimProperty::LocalPosition}, {"localScale", AnimProperty::LocalScale},
-      {"color", AnimProperty::Color},                 {"alpha", AnimProperty::Alpha},
-      {"active", AnimProperty::Active},               {"enabled", AnimProperty::Enabled}};
+      {"localPosition", AnimProperty::LocalPosition},
+      {"localScale", AnimProperty::LocalScale},
+      {"color", AnimProperty::Color},
+      {"alpha", AnimProperty::Alpha},
+      {"active", AnimProperty::Active},
+      {"enabled", AnimProperty::Enabled}};
   for (const auto& [n, v] : names)
     if (s == n) return *p = v, true;
   return false;
@@ -194,8 +197,7 @@ bool ParseTransition(const Json& jt, const AnimatorController& ac, AnimTransitio
       if (!it.value().is_boolean())
         return c.Fail("\"when\": \"" + it.key() + "\" must be true or false");
       const bool want = it.value().get<bool>();
-      if (ac.parameters[static_cast<size_t>(cond.parameter)].kind ==
-          AnimParameter::Kind::Trigger) {
+      if (ac.parameters[static_cast<size_t>(cond.parameter)].kind == AnimParameter::Kind::Trigger) {
         if (!want) return c.Fail("\"when\": trigger \"" + it.key() + "\" can only be true");
         cond.kind = AnimCondition::Kind::Trigger;
       } else {

@@ -40,8 +40,8 @@ class ParticleEffect : public Component {
   bool playOnAwake = true;
   int seed = 1;
 
-  void Play();  // restarts emission with a fresh burst; live particles carry on
-  void Stop();  // stops emitting; live particles finish their lives
+  void Play();   // restarts emission with a fresh burst; live particles carry on
+  void Stop();   // stops emitting; live particles finish their lives
   void Clear();  // removes every live particle
   // Emitting, or particles still alive.
   bool isPlaying() const { return emitting_ || !particles_.empty(); }

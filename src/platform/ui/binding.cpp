@@ -23,8 +23,8 @@ bool ArgumentFits(const FieldInfo& f, const Json& arg) {
 // What a binding's operation is on its type, once found.
 enum class OpKind { Operation, SetEnabled, Field, SetActive };
 
-bool Classify(const Binding& b, const World& world, Object** target, Component** comp,
-              OpKind* kind, std::string* error) {
+bool Classify(const Binding& b, const World& world, Object** target, Component** comp, OpKind* kind,
+              std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what;
     return false;
@@ -46,8 +46,7 @@ bool Classify(const Binding& b, const World& world, Object** target, Component**
   if (!c) return fail("\"" + o->Path() + "\" has no " + b.component);
   *comp = c;
   if (type->FindOperation(b.operation) >= 0) {
-    if (!b.argument.is_null())
-      return fail(b.component + "." + b.operation + " takes no argument");
+    if (!b.argument.is_null()) return fail(b.component + "." + b.operation + " takes no argument");
     *kind = OpKind::Operation;
     return true;
   }
@@ -89,13 +88,14 @@ std::string OwnerName(const Component& owner, const char* list, size_t i) {
 }
 
 bool ValidateObject(const Object& o, const World& world, std::string* error) {
-  return ForEachBinding(o, [&](const Component& owner, const char* list, size_t i,
-                               const Binding& b) {
-    std::string why;
-    if (CheckBinding(b, world, &why)) return true;
-    if (error) *error = OwnerName(owner, list, i) + " " + b.Describe() + ": " + why;
-    return false;
-  });
+  return ForEachBinding(o,
+                        [&](const Component& owner, const char* list, size_t i, const Binding& b) {
+                          std::string why;
+                          if (CheckBinding(b, world, &why)) return true;
+                          if (error)
+                            *error = OwnerName(owner, list, i) + " " + b.Describe() + ": " + why;
+                          return false;
+                        });
 }
 
 bool ValidateTree(const Object& o, const World& world, std::string* error) {
@@ -187,7 +187,8 @@ Json FieldCodec<Binding>::Get(const Binding& v) {
 }
 
 bool FieldCodec<Binding>::Set(Binding& v, const Json& j, const LoadContext& c, std::string& e) {
-  if (!j.is_object()) return e = "a binding must be {\"target\", \"component\", \"operation\"}", false;
+  if (!j.is_object())
+    return e = "a binding must be {\"target\", \"component\", \"operation\"}", false;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     if (k != "target" && k != "component" && k != "operation" && k != "argument")

@@ -22,7 +22,7 @@ struct Binding {
   std::string target;     // "A/B/C" from a scene root, or "@Template/Child"
   std::string component;  // type name or "GameObject"
   std::string operation;
-  Json argument;          // null when there is none; bool, number or string
+  Json argument;  // null when there is none; bool, number or string
   // Set when the target lies in a template, so copies of the template point at their own
   // part. Scene targets are looked up by path at each call and can never dangle.
   Object* templateTarget = nullptr;

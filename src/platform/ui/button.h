@@ -21,7 +21,7 @@ class Button : public Component {
   Color normalColor{1.f, 1.f, 1.f, 1.f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
-  std::string pressedSprite;   // "" keeps the image's own sprite
+  std::string pressedSprite;  // "" keeps the image's own sprite
   std::string disabledSprite;
 
   // Runs onClick when interactable and live; otherwise nothing.

@@ -13,7 +13,7 @@ class RectElement : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // fraction of this rectangle that localPosition places
+  Vec2 pivot{0.5f, 0.5f};  // fraction of this rectangle that localPosition places
   // Added to the span between the anchors; with both anchors at one point it is the size.
   Vec2 size{100.f, 100.f};
 };

@@ -58,7 +58,8 @@ void RegisterUiComponents(Registry& reg) {
       .Field("disabledColor", &Button::disabledColor)
       .Field("pressedSprite", &Button::pressedSprite)
       .Field("disabledSprite", &Button::disabledSprite)
-      .Computed("state", "string", [](const Button& b) { return Json(VisualName(b.VisualState())); })
+      .Computed("state", "string",
+                [](const Button& b) { return Json(VisualName(b.VisualState())); })
       .Op("Click", &Button::Click);
 
   reg.Add<Slider>("Slider")

@@ -105,8 +105,9 @@ std::vector<Object*> UiDrawOrder(const World& world) {
     Canvas* c = o->GetComponent<Canvas>();
     if (c && c->enabled && !HasCanvasAbove(*o)) roots.push_back(c);
   }
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
   std::vector<Object*> out;
   for (Canvas* c : roots) Walk(&c->object(), out);
   return out;
