@@ -68,7 +68,7 @@ TEST(StorageCrashTest, KillDuringWritesLeavesOneWholeContents) {
     Fill(store, 0);
   }
 
-  // Spread the kills over a few write cycles, however fast this disk is.
+  // Spread the kills over two write cycles, however fast this disk is.
   const auto start = std::chrono::steady_clock::now();
   {
     Log log;
@@ -81,7 +81,7 @@ TEST(StorageCrashTest, KillDuringWritesLeavesOneWholeContents) {
   }
   const auto cycle = (std::chrono::steady_clock::now() - start) / 11;
   const long maxDelayNs = std::max<long>(
-      200000, 3 * std::chrono::duration_cast<std::chrono::nanoseconds>(cycle).count());
+      200000, 2 * std::chrono::duration_cast<std::chrono::nanoseconds>(cycle).count());
 
   std::mt19937 random(12345);
   std::uniform_int_distribution<long> delay(0, maxDelayNs);
