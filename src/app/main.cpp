@@ -28,7 +28,7 @@ std::string ContentDir() {
 
 int Play(int argc, char** argv) {
 #ifdef BANKSHOT_RUN_WINDOW
-  return bs::RunWindow(argc, argv, ContentDir());
+  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents);
 #else
   std::cout << "no window host in this build; running the headless demo scene\n";
   return RunHeadlessDemo(ContentDir());

@@ -96,6 +96,19 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SceneErrors, ::testing::Values(
 ));
 // clang-format on
 
+TEST(SceneLoader, RefusesTreesTooDeepToBeScenes) {
+  ContentDir dir("deep");
+  HeadlessHost host(OptionsFor(dir), RegisterForTests);
+  std::string scene = R"({"objects": [)", tail = "]}";
+  for (int i = 0; i < 5000; ++i) {
+    scene += R"({"name": "n", "children": [)";
+    tail = "]}" + tail;
+  }
+  std::string err;
+  EXPECT_FALSE(LoadSceneText(host.world(), dir.path(), "deep.json", scene + tail, &err));
+  EXPECT_NE(err.find("nested more than 100 deep"), std::string::npos) << err.substr(0, 200);
+}
+
 TEST(SceneLoader, SetsEveryKindOfValueAndResolvesForwardReferences) {
   ContentDir dir("values");
   HeadlessHost host(OptionsFor(dir), RegisterForTests);

@@ -208,6 +208,18 @@ class SceneBuilder {
   // One object and its subtree; a template root when asked.
   Object* ReadObject(const std::string& shown, const Json& node, Object* parent, bool asTemplate) {
     Where w{shown, parent ? parent->Path() : ""};
+    // Trees this deep are never scenes, and would only exhaust the stack.
+    if (parent && ++depth_ > kMaxDepth) {
+      Fail(w.With("children"), "objects nested more than " + std::to_string(kMaxDepth) + " deep");
+      return nullptr;
+    }
+    struct Leave {
+      int* d;
+      bool on;
+      ~Leave() {
+        if (on) --*d;
+      }
+    } leave{&depth_, parent != nullptr};
     if (!node.is_object()) {
       Fail(w.With(parent ? "children" : asTemplate ? "templates" : "objects"),
            "expected an object like {\"name\": \"...\"}");
@@ -412,8 +424,10 @@ class SceneBuilder {
     Where where;
   };
 
+  static constexpr int kMaxDepth = 100;
   World& world_;
   std::string dir_;
+  int depth_ = 0;
   LoadContext ctx_;
   WorldSettings settings_;
   std::deque<Json> docs_;       // the nodes pending_ points into
