@@ -52,6 +52,7 @@ struct SimArgs {
   std::string input;
   std::string dump = "-";
   std::string dataDir;
+  std::string network;
   bool haveDataDir = false;
   bool haveSeed = false;
   bool listComponents = false;
@@ -63,7 +64,8 @@ struct SimArgs {
 
 const char* kSimUsage =
     "usage: bankshot sim SCENE [--input FILE] [--seconds S] [--frame-dt S] [--seed N]\n"
-    "                          [--data-dir DIR] [--dump FILE|-] [--content DIR] [--echo-log]\n"
+    "                          [--data-dir DIR] [--dump FILE|-] [--content DIR]\n"
+    "                          [--network none|carrier|local|auto] [--echo-log]\n"
     "       bankshot sim --list-components\n";
 
 // Empty on success, else what is wrong with the command line.
@@ -89,6 +91,10 @@ std::string ParseSimArgs(int argc, char** argv, SimArgs* a, std::string* content
     } else if (arg == "--data-dir") {
       if (!value(&a->dataDir) || a->dataDir.empty()) return "--data-dir needs a folder";
       a->haveDataDir = true;
+    } else if (arg == "--network") {
+      if (!value(&a->network) || (a->network != "none" && a->network != "carrier" &&
+                                  a->network != "local" && a->network != "auto"))
+        return "--network needs none, carrier, local or auto";
     } else if (arg == "--seed") {
       if (!value(&v) || !ParseSeed(v, &a->seed)) return "--seed needs a whole number from 0";
       a->haveSeed = true;
@@ -151,6 +157,11 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   options.dataDir = a.dataDir;
   options.frameDt = static_cast<float>(a.frameDt);
   options.echoLog = a.echoLog;
+  // A run must not depend on the machine it runs on: the network is there unless asked.
+  const char* envNetwork = std::getenv("BANKSHOT_NETWORK");
+  options.network = !a.network.empty() ? a.network
+                    : envNetwork && *envNetwork ? std::string()
+                                                : std::string("local");
   // Without --seed a run is new each time; the dump records the seed to replay it.
   options.seed = a.haveSeed ? a.seed
                             : static_cast<uint64_t>(

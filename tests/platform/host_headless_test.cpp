@@ -9,6 +9,7 @@
 #include "platform/host/press_system.h"
 #include "platform/input/scripted_pointer.h"
 #include "platform/services/random.h"
+#include "platform/services/reachability.h"
 #include "platform/storage/user_data_dir.h"
 #include "platform/ui/slider.h"
 
@@ -186,15 +187,17 @@ TEST_F(HostScene, QuitStopsTheRunAndWritesTheStore) {
   EXPECT_NE(text.find("\"probe\""), std::string::npos) << text;
 }
 
-TEST_F(HostScene, FixedFrameTimeAndSeededRandom) {
+TEST_F(HostScene, FixedFrameTimeSeededRandomAndForcedNetwork) {
   HeadlessOptions o = OptionsFor(dir_);
   o.frameDt = 0.05f;
   o.seed = 99;
+  o.network = "none";
   HeadlessHost& h = Start(o);
   EXPECT_EQ(h.Run(1.0), 20);
   EXPECT_NEAR(h.world().NowPrecise(), 1.0, 1e-5);
   Random same(99);
   EXPECT_EQ(h.world().services().random->Next(), same.Next());
+  EXPECT_EQ(h.world().services().net->Check(), NetworkReachability::NotReachable);
 }
 
 }  // namespace

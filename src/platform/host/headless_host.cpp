@@ -58,6 +58,7 @@ bool HeadlessHost::LoadContent(std::string* error) {
     if (error) *error = err;
     return false;
   }
+  if (!options_.network.empty()) settings_->Set("network", options_.network);
   return bs::LoadContent(*world_, options_.contentDir, error);
 }
 

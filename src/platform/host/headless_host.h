@@ -28,6 +28,8 @@ struct HeadlessOptions {
   uint64_t seed = 1;
   float frameDt = 0.02f;
   bool echoLog = false;  // log lines to stderr as they come
+  // Forces the "network" setting (none, carrier, local, auto) over the file and environment.
+  std::string network;
 };
 
 // No window, no sound device, a fixed frame time: tests, sim and the level tools run the
