@@ -1,6 +1,8 @@
 #include "app/register_game.h"
 
 #include "actors/register_actors.h"
+#include "ads/register_ads.h"
+#include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
 #include "platform/data/registry.h"
 #include "state/register_state.h"
@@ -12,4 +14,6 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterWeaponComponents(registry);
   RegisterActorComponents(registry);
   RegisterSoundControl(registry);
+  RegisterGameAudioComponents(registry);
+  RegisterAdsComponents(registry);
 }

@@ -1,0 +1,135 @@
+#include "platform/sdk/sdk_hub.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/core/world.h"
+#include "platform/services/log.h"
+
+namespace bs {
+namespace {
+
+// Which hub belongs to which world. Only attaching and the hub's end change it.
+std::mutex gHubsMutex;
+std::map<const World*, SdkHub*>& Hubs() {
+  static std::map<const World*, SdkHub*> hubs;
+  return hubs;
+}
+
+}  // namespace
+
+SdkHub::SdkHub(const World& world, const SdkOptions& options)
+    : worker_(std::make_unique<SdkWorker>(options.threaded)),
+      waitForCallbacks_(options.waitForCallbacks) {
+  std::vector<AdCreative> creatives = options.creatives;
+  if (!options.creativesFile.empty() &&
+      !LoadCreatives(options.creativesFile, &creatives, &creativesError_))
+    creatives.clear();
+  const Services& s = world.services();
+  adverts_ = std::make_unique<AdvertSdk>(*worker_, screen_, s.settings, s.net,
+                                         std::move(creatives));
+  consent_ = std::make_unique<ConsentSdk>(*worker_, screen_, s.settings, s.net, s.log,
+                                          options.consentFile);
+}
+
+SdkHub::~SdkHub() {
+  {
+    std::lock_guard<std::mutex> lock(gHubsMutex);
+    for (auto it = Hubs().begin(); it != Hubs().end(); ++it)
+      if (it->second == this) {
+        Hubs().erase(it);
+        break;
+      }
+  }
+  // The worker goes first: no callback may run into SDKs that are gone.
+  worker_.reset();
+}
+
+void SdkHub::Update(double now) {
+  adverts_->Update(now);
+  consent_->Update(now);
+  if (waitForCallbacks_ || !worker_->threaded()) worker_->Flush();
+}
+
+bool SdkHub::FilterPointer(PointerState& pointer) {
+  const bool taken = consent_->HandlePointer(pointer) || adverts_->HandlePointer(pointer);
+  if (taken) {
+    pointer.held = false;
+    pointer.pressedThisFrame = false;
+    pointer.releasedThisFrame = false;
+  }
+  return taken;
+}
+
+bool SdkHub::ApplyScriptAction(const std::string& target, const std::string& action,
+                               std::string* problem) {
+  std::string why;
+  bool ok = false;
+  if (target == "advert" && action == "close") {
+    ok = adverts_->TapClose(&why);
+  } else if (target == "advert" && action == "tap") {
+    ok = adverts_->TapCreative(&why);
+  } else if (target == "consent" &&
+             (action == "consent" || action == "decline" || action == "dismiss")) {
+    const ConsentChoice c = action == "consent"   ? ConsentChoice::Consent
+                            : action == "decline" ? ConsentChoice::DoNotConsent
+                                                  : ConsentChoice::Dismiss;
+    ok = consent_->Choose(c, &why);
+  } else {
+    why = "unknown action \"" + action + "\" for \"" + target +
+          "\" (advert: close, tap; consent: consent, decline, dismiss)";
+  }
+  if (!ok && problem) *problem = why;
+  return ok;
+}
+
+nlohmann::json SdkHub::Describe() const {
+  const AdvertOverlay a = adverts_->Overlay();
+  const ConsentOverlay c = consent_->Overlay();
+  const ConsentDecision d = consent_->Decision();
+  nlohmann::json advert = {{"visible", a.visible},
+                           {"pendingLoads", adverts_->PendingLoads()},
+                           {"initialized", adverts_->initialized()}};
+  if (a.visible) {
+    advert["creative"] = a.creative.id;
+    advert["ad"] = a.adSerial;
+    advert["closeAvailable"] = a.closeAvailable;
+  }
+  nlohmann::json consent = {
+      {"visible", c.visible},
+      {"status", ConsentStatusName(consent_->GetConsentStatus())},
+      {"decision", d.made ? (d.consented ? "consent" : "decline") : nullptr}};
+  if (c.visible) consent["form"] = c.formSerial;
+  return {{"advert", advert}, {"consent", consent}};
+}
+
+SdkHub& AttachSdks(World& world, const SdkOptions& options, std::string* error) {
+  if (SdkHub* existing = FindSdks(world)) return *existing;
+  auto hub = std::make_shared<SdkHub>(world, options);
+  {
+    std::lock_guard<std::mutex> lock(gHubsMutex);
+    Hubs()[&world] = hub.get();
+  }
+  if (!hub->creativesError().empty()) {
+    if (world.services().log)
+      world.services().log->Error("house adverts: " + hub->creativesError());
+    if (error) *error = hub->creativesError();
+  }
+  // The world keeps the hub alive for as long as it runs frames.
+  world.afterFrameSystems.push_back([hub](World& w) { hub->Update(w.NowPrecise()); });
+  return *hub;
+}
+
+SdkHub* FindSdks(const World& world) {
+  std::lock_guard<std::mutex> lock(gHubsMutex);
+  auto it = Hubs().find(&world);
+  return it == Hubs().end() ? nullptr : it->second;
+}
+
+std::string CreativesPath(const std::string& contentDir) {
+  return contentDir + "/ads/creatives.json";
+}
+
+std::string ConsentFilePath(const std::string& dataDir) { return dataDir + "/consent.json"; }
+
+}  // namespace bs
