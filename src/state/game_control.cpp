@@ -38,9 +38,12 @@ void GameControl::SaveStats() {
   const int stored = p.GetInt(kKeyRebotesMaximos, 0);
   p.SetInt(kKeyRebotesMaximos, stored > maximosRebotes ? stored : maximosRebotes);
   const std::pair<const char*, int> sums[] = {
-      {kKeyRicochets, contadorRebotes},       {kKeyDisparos, disparos},
-      {kKeyTotalScore, puntos},               {kKeyKillsYourself, playerMuertePlayer},
-      {kKeyKillsByEnemy, enemyMuertePlayer},  {kKeyNoAmmoFail, noAmmoFail},
+      {kKeyRicochets, contadorRebotes},
+      {kKeyDisparos, disparos},
+      {kKeyTotalScore, puntos},
+      {kKeyKillsYourself, playerMuertePlayer},
+      {kKeyKillsByEnemy, enemyMuertePlayer},
+      {kKeyNoAmmoFail, noAmmoFail},
   };
   for (const auto& [key, value] : sums) p.SetInt(key, Add32(p.GetInt(key, 0), value));
 }

@@ -5,6 +5,7 @@
 #include "audio/sound_control.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/animator.h"
 #include "platform/ui/text.h"

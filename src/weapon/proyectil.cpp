@@ -2,16 +2,14 @@
 
 #include <cmath>
 
+#include "actors/enemy.h"
 #include "audio/sound_control.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/sprite_renderer.h"
 #include "state/game_control.h"
-#if __has_include("actors/enemy.h")
-#include "actors/enemy.h"
-#define BS_HAVE_ENEMY 1
-#endif
 
 namespace {
 constexpr float kBulletLifetime = 5.f;
@@ -88,9 +86,8 @@ void Proyectil::RewardExtraRicochet(bs::Object& enemy) {
     if (extraRicochetAudio && sCon) extraRicochetAudio->volume = sCon->soundVolumen;
     Spawn(extraRicochetText, object().Position(), bs::Quat::Identity());
   }
-#ifdef BS_HAVE_ENEMY
+  // The enemy adds its points when its death is counted, so the multiplier is included.
   if (Enemy* e = enemy.GetComponent<Enemy>()) e->puntos *= impactosEnemigos;
-#endif
 }
 
 void Proyectil::ProyectilFin() {
