@@ -3,6 +3,4 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 
-void DestructoresFueraDePantalla::OnTriggerEnter(bs::Collider& other) {
-  Destroy(&other.object());
-}
+void DestructoresFueraDePantalla::OnTriggerEnter(bs::Collider& other) { Destroy(&other.object()); }

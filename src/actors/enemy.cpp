@@ -87,8 +87,7 @@ void Enemy::Patrullar() {
   // and comes round over several steps.
   const Vec3 pos = self.Position();
   const Vec3 goal = target->Position();
-  const Quat wanted =
-      Quat::AngleAxis(bs::FacingAngle(goal.x - pos.x, goal.y - pos.y), giroVec);
+  const Quat wanted = Quat::AngleAxis(bs::FacingAngle(goal.x - pos.x, goal.y - pos.y), giroVec);
   self.SetRotation(Quat::Slerp(self.Rotation(), wanted, dt * rotSpeed));
   self.SetPosition(bs::MoveTowards2D(pos, goal, speed * dt));
 
@@ -149,6 +148,5 @@ void Enemy::ContadorMuertes() {
   if (!scoreText) return;
   bs::Object* label = Spawn(scoreText, object().Position(), Quat::Identity());
   if (!label) return;
-  if (auto* text = label->GetComponentInChildren<bs::Text>())
-    text->text = std::to_string(puntos);
+  if (auto* text = label->GetComponentInChildren<bs::Text>()) text->text = std::to_string(puntos);
 }

@@ -20,8 +20,8 @@ void MoverPlayer::OnPhysicsStep() {
 
   const Vec3 pos = self.Position();
   const Vec3 goal = target->Position();
-  const Quat wanted = Quat::AngleAxis(bs::FacingAngle(goal.x - pos.x, goal.y - pos.y),
-                                      {0.f, 0.f, 1.f});
+  const Quat wanted =
+      Quat::AngleAxis(bs::FacingAngle(goal.x - pos.x, goal.y - pos.y), {0.f, 0.f, 1.f});
   self.SetRotation(Quat::Slerp(self.Rotation(), wanted, dt * rotSpeed));
   self.SetPosition(bs::MoveTowards2D(pos, goal, speed * dt));
 }

@@ -1,11 +1,11 @@
 #include "actors/register_actors.h"
 
 #include "actors/desactivar_game_object.h"
-#include "actors/enemy.h"
-#include "actors/player_damage.h"
 #include "actors/destructores_fuera_de_pantalla.h"
 #include "actors/destruir_objeto.h"
+#include "actors/enemy.h"
 #include "actors/mover_player.h"
+#include "actors/player_damage.h"
 #include "actors/rotar_objecto.h"
 #include "actors/zona_player.h"
 #include "audio/sound_control.h"

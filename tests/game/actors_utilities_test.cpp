@@ -76,17 +76,15 @@ TEST(RotarObjectoTest, TurnsAtSpeedInPlaceAtAnyFrameRate) {
     float expectZ;  // as a scene editor shows it, [0, 360)
   };
   const Case cases[] = {
-      {90, 0.02f, 50, 270.f},  // clockwise: -90 about z
-      {90, 0.05f, 20, 270.f},  // same second at another frame rate
-      {-90, 0.02f, 50, 90.f},  // negative turns counter-clockwise
-      {0, 0.02f, 50, 0.f},
-      {10, 0.02f, 100, 340.f},  // the default speed, two seconds
+      {90, 0.02f, 50, 270.f},                           // clockwise: -90 about z
+      {90, 0.05f, 20, 270.f},                           // same second at another frame rate
+      {-90, 0.02f, 50, 90.f},                           // negative turns counter-clockwise
+      {0, 0.02f, 50, 0.f},    {10, 0.02f, 100, 340.f},  // the default speed, two seconds
   };
   for (const Case& c : cases) {
     ActorsWorld aw;
-    Object* o = aw.Make("Rotor", {3, 4, 0}, [&](Object& o) {
-      o.AddComponent<RotarObjecto>()->speed = c.speed;
-    });
+    Object* o = aw.Make("Rotor", {3, 4, 0},
+                        [&](Object& o) { o.AddComponent<RotarObjecto>()->speed = c.speed; });
     aw.Frames(c.frames, c.dt);
     const float z = o->Rotation().ZDegrees();
     // 360 and 0 are the same heading.
