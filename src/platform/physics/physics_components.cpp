@@ -9,7 +9,14 @@ namespace bs {
 
 namespace {
 constexpr float kMinMass = 1e-4f;
+
+// A kinematic body held as static while at rest (or a body whose type was just changed) must
+// be able to carry the velocity it is given.
+void Wake(b2Body* b, BodyType type) {
+  if (type != BodyType::Static && b->GetType() == b2_staticBody)
+    b->SetType(type == BodyType::Dynamic ? b2_dynamicBody : b2_kinematicBody);
 }
+}  // namespace
 
 Rigidbody::Rigidbody() : impl_(std::make_unique<Impl>()) {}
 
@@ -33,6 +40,7 @@ Vec2 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(Vec2 v) {
   if (b2Body* b = impl_->body) {
+    if (v.x != 0.f || v.y != 0.f) Wake(b, bodyType);
     b->SetLinearVelocity(b2Vec2(v.x, v.y));
   } else {
     impl_->velocity = v;
@@ -47,6 +55,7 @@ float Rigidbody::AngularVelocity() const {
 void Rigidbody::SetAngularVelocity(float degPerSecond) {
   float w = degPerSecond * kDeg2Rad;
   if (b2Body* b = impl_->body) {
+    if (w != 0.f) Wake(b, bodyType);
     b->SetAngularVelocity(w);
   } else {
     impl_->angularVelocity = w;

@@ -49,7 +49,6 @@ bool ByKey(const PhysicsWorld::Impl::Pair& x, const PhysicsWorld::Impl::Pair& y)
 }  // namespace
 
 void PhysicsWorld::Impl::Dispatch() {
-  dispatching = true;
   exits.clear();
   enters.clear();
   next.clear();
@@ -102,7 +101,6 @@ void PhysicsWorld::Impl::Dispatch() {
     SendCollision(second.collider->object(), second);
   }
   contacts.clear();
-  dispatching = false;
 }
 
 }  // namespace bs

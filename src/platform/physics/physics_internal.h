@@ -19,6 +19,11 @@ inline constexpr float kUnlimitedRay = 1e4f;
 
 inline float ZRadians(const Quat& q) { return 2.f * std::atan2(q.z, q.w); }
 
+// A kinematic body at rest is held by Box2D as a static one (moved by code all the same): it
+// then costs no island in Box2D's solver. It becomes kinematic there once it is given a
+// velocity.
+b2BodyType B2TypeFor(BodyType type, Vec2 velocity, float angularVelocity);
+
 struct Rigidbody::Impl {
   b2Body* body = nullptr;
   int slot = -1;  // index in the physics world's list; -1 when not known to it
@@ -31,8 +36,7 @@ struct Rigidbody::Impl {
   Vec3 syncedPos{};
   Quat syncedRot{};
   // Pose at the start of the simulated step, for sweeping triggers.
-  b2Vec2 startPos{0.f, 0.f};
-  float startAngle = 0.f;
+  b2Transform start{b2Vec2(0.f, 0.f), b2Rot(0.f)};
   // Values last handed to Box2D, to notice changes to the public fields.
   BodyType type = BodyType::Dynamic;
   float mass = 0.f, drag = 0.f, angularDrag = 0.f, gravityScale = 0.f;
@@ -73,6 +77,11 @@ inline Collider* ColliderOf(const b2Fixture* f) {
 inline Rigidbody* RigidbodyOf(const b2Body* b) {
   return reinterpret_cast<Rigidbody*>(const_cast<b2Body*>(b)->GetUserData().pointer);
 }
+// Whether a body may move over a step: by its component's type, not Box2D's.
+inline bool CanMove(const b2Body* b) {
+  const Rigidbody* rb = RigidbodyOf(b);
+  return rb && rb->impl()->type != BodyType::Static;
+}
 
 struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   explicit Impl(World& w);
@@ -100,7 +109,21 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   };
   std::vector<Pair> overlaps;  // trigger overlaps as of the last dispatch, sorted by key
   std::vector<Pair> found;     // this step's
-  std::vector<b2Fixture*> candidates;
+
+  // A fixture's share of the trigger pass: where it was over the step.
+  struct Motion {
+    b2Transform from, to;
+    bool moving;
+  };
+  struct Sweep {
+    b2Fixture* fixture;
+    Collider* collider;
+    Motion motion;
+  };
+  // The pass's boxes, moving ones first; bounds kept apart so the pair loop reads little.
+  std::vector<Sweep> boxes;
+  std::vector<b2AABB> bounds;
+  std::vector<uint8_t> triggers;
 
   struct Contact {
     uint64_t key;
@@ -115,17 +138,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<Contact> contacts;
   // Scratch lists of the dispatch, kept to reuse their storage.
   std::vector<Pair> exits, enters, next;
-  bool dispatching = false;
 
   void BeginContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
-  bool LayersMeet(int a, int b) const {
-    return ((matrix[a] >> b) & 1u) && ((matrix[b] >> a) & 1u);
-  }
+  bool LayersMeet(int a, int b) const { return ((matrix[a] >> b) & 1u) && ((matrix[b] >> a) & 1u); }
   static uint64_t Key(const Collider& a, const Collider& b);
 
   // physics_sync.cpp
-  void Sync(bool shapes);
+  void Sync(bool full);
   void Discover();
   void Register(Rigidbody* rb);
   void Register(BoxCollider* c);
@@ -136,7 +156,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void ApplyMass(Rigidbody& rb);
   void SyncCollider(BoxCollider& c, bool shapes);
   void DropFixture(Collider& c);
-  void SyncPoses();
+  void SyncPoses(bool withColliders);
   void RecordStartPoses();
   void SyncBack();
   void Forget(Collider* c);

@@ -59,8 +59,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, flo
   hit.mask = layerMask;
   impl_->b2->RayCast(&hit, p1, p2);
   if (!hit.best) return std::nullopt;
-  return RaycastHit{hit.best, {hit.point.x, hit.point.y}, {hit.normal.x, hit.normal.y},
-                    hit.fraction * reach};
+  return RaycastHit{
+      hit.best, {hit.point.x, hit.point.y}, {hit.normal.x, hit.normal.y}, hit.fraction * reach};
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
@@ -78,7 +78,8 @@ std::vector<Collider*> PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask
   };
   std::vector<Ranked> ranked;
   ranked.reserve(q.out.size());
-  for (Collider* c : q.out) ranked.push_back({sortKey ? sortKey(c->object()) : 0, c->impl()->seq, c});
+  for (Collider* c : q.out)
+    ranked.push_back({sortKey ? sortKey(c->object()) : 0, c->impl()->seq, c});
   std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     return a.order != b.order ? a.order > b.order : a.seq > b.seq;
   });

@@ -12,17 +12,6 @@ namespace {
 constexpr float kMinMass = 1e-4f;
 constexpr float kMinHalfExtent = 1e-3f;  // Box2D cannot hold a box without area
 
-b2BodyType ToB2(BodyType t) {
-  switch (t) {
-    case BodyType::Kinematic:
-      return b2_kinematicBody;
-    case BodyType::Static:
-      return b2_staticBody;
-    default:
-      return b2_dynamicBody;
-  }
-}
-
 float HalfExtent(float size) {
   float h = std::fabs(size) * 0.5f;
   return h > kMinHalfExtent ? h : kMinHalfExtent;  // also catches NaN
@@ -48,6 +37,16 @@ Rigidbody* FindAttached(const Object& o) {
 // placements only, so a body moving through the world does not make it look changed.
 BakedBox Bake(const BoxCollider& c, const Object& bodyObject) {
   const Object& o = c.object();
+  BakedBox b;
+  b.trigger = c.isTrigger;
+  b.friction = c.friction;
+  b.bounciness = c.bounciness;
+  if (&o == &bodyObject && !o.parent()) {  // the usual case, checked every step
+    const Vec3& s = o.localScale;
+    b.center.Set(c.offset.x * s.x, c.offset.y * s.y);
+    b.half.Set(HalfExtent(c.size.x * s.x), HalfExtent(c.size.y * s.y));
+    return b;
+  }
   Vec3 p{c.offset.x, c.offset.y, 0.f};
   float angle = 0.f;
   for (const Object* x = &o; x && x != &bodyObject; x = x->parent()) {
@@ -56,19 +55,30 @@ BakedBox Bake(const BoxCollider& c, const Object& bodyObject) {
   }
   Vec3 bodyScale = bodyObject.LossyScale();
   Vec3 scale = o.LossyScale();
-  BakedBox b;
   b.center.Set(p.x * bodyScale.x, p.y * bodyScale.y);
   b.angle = angle;
   b.half.Set(HalfExtent(c.size.x * scale.x), HalfExtent(c.size.y * scale.y));
-  b.trigger = c.isTrigger;
-  b.friction = c.friction;
-  b.bounciness = c.bounciness;
   return b;
 }
 
 }  // namespace
 
-void PhysicsWorld::Impl::Sync(bool shapes) {
+b2BodyType B2TypeFor(BodyType type, Vec2 velocity, float angularVelocity) {
+  switch (type) {
+    case BodyType::Kinematic:
+      return velocity.x == 0.f && velocity.y == 0.f && angularVelocity == 0.f ? b2_staticBody
+                                                                              : b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    default:
+      return b2_dynamicBody;
+  }
+}
+
+// A query runs the light form many times a step. It brings up what queries must see at once
+// (colliders switched on, spawned objects, bodies moved by code) and leaves the rest to the
+// step: queries themselves skip colliders that went off since.
+void PhysicsWorld::Impl::Sync(bool full) {
   Discover();
   if (holes) Compact();
   for (Rigidbody* rb : bodies) {
@@ -79,16 +89,16 @@ void PhysicsWorld::Impl::Sync(bool shapes) {
       CreateBody(*rb);
     } else if (!want && r.body) {
       DestroyBody(*rb);
-    } else if (r.body) {
+    } else if (r.body && full) {
       ApplyBodySettings(*rb);
     }
   }
-  for (BoxCollider* c : colliders) SyncCollider(*c, shapes);
-  attachDirty = false;
-  refilter = false;
+  for (BoxCollider* c : colliders)
+    if (full || !c->impl()->fixture) SyncCollider(*c, full);
+  if (full) attachDirty = refilter = false;
   for (Rigidbody* rb : bodies)
     if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
-  SyncPoses();
+  SyncPoses(full);
 }
 
 void PhysicsWorld::Impl::Discover() {
@@ -134,7 +144,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
   Vec3 p = o.Position();
   Quat q = o.Rotation();
   b2BodyDef d;
-  d.type = ToB2(rb.bodyType);
+  d.type = B2TypeFor(rb.bodyType, r.velocity, r.angularVelocity);
   d.position.Set(p.x, p.y);
   d.angle = ZRadians(q);
   if (rb.bodyType != BodyType::Static) {
@@ -162,8 +172,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
   r.massDirty = true;
   r.syncedPos = p;
   r.syncedRot = q;
-  r.startPos = d.position;
-  r.startAngle = d.angle;
+  r.start = r.body->GetTransform();
 }
 
 void PhysicsWorld::Impl::DestroyBody(Rigidbody& rb) {
@@ -181,7 +190,8 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
   Rigidbody::Impl& r = *rb.impl();
   b2Body* b = r.body;
   if (rb.bodyType != r.type) {
-    b->SetType(ToB2(rb.bodyType));
+    b2Vec2 v = b->GetLinearVelocity();
+    b->SetType(B2TypeFor(rb.bodyType, {v.x, v.y}, b->GetAngularVelocity()));
     r.type = rb.bodyType;
     r.massDirty = true;
   }
@@ -215,11 +225,12 @@ void PhysicsWorld::Impl::ApplyMass(Rigidbody& rb) {
 
 void PhysicsWorld::Impl::SyncCollider(BoxCollider& c, bool shapes) {
   Collider::Impl& ci = *c.impl();
-  if (!c.IsLiveCollider()) {
+  const Object& o = c.object();
+  if (!(c.enabled && o.isLive() && o.activeInHierarchy() && !o.destroyed())) {
     if (ci.fixture || ci.ownBody) DropFixture(c);
     return;
   }
-  uintptr_t chain = ChainKey(c.object());
+  uintptr_t chain = ChainKey(o);
   if (attachDirty || !ci.attachKnown || chain != ci.chainKey) {
     ci.attached = FindAttached(c.object());
     ci.chainKey = chain;
@@ -290,14 +301,21 @@ void PhysicsWorld::Impl::DropFixture(Collider& c) {
   }
 }
 
-// Objects moved by code carry their bodies along before anything reads them.
-void PhysicsWorld::Impl::SyncPoses() {
+namespace {
+// World placement, without the calls for the usual root object.
+inline Vec3 WorldPosition(const Object& o) { return o.parent() ? o.Position() : o.localPosition; }
+inline Quat WorldRotation(const Object& o) { return o.parent() ? o.Rotation() : o.localRotation; }
+}  // namespace
+
+// Objects moved by code carry their bodies along before anything reads them. Plain colliders
+// (walls) are moved by code seldom enough to wait for the step.
+void PhysicsWorld::Impl::SyncPoses(bool withColliders) {
   for (Rigidbody* rb : bodies) {
     Rigidbody::Impl& r = *rb->impl();
     if (!r.body) continue;
     const Object& o = rb->object();
-    Vec3 p = o.Position();
-    Quat q = o.Rotation();
+    Vec3 p = WorldPosition(o);
+    Quat q = WorldRotation(o);
     bool samePos = p == r.syncedPos, sameRot = q == r.syncedRot;
     if (samePos && sameRot) continue;
     r.body->SetTransform(samePos ? r.body->GetPosition() : b2Vec2(p.x, p.y),
@@ -305,12 +323,13 @@ void PhysicsWorld::Impl::SyncPoses() {
     r.syncedPos = p;
     r.syncedRot = q;
   }
+  if (!withColliders) return;
   for (BoxCollider* c : colliders) {
     Collider::Impl& ci = *c->impl();
     if (!ci.ownBody) continue;
     const Object& o = c->object();
-    Vec3 p = o.Position();
-    Quat q = o.Rotation();
+    Vec3 p = WorldPosition(o);
+    Quat q = WorldRotation(o);
     if (p == ci.syncedPos && q == ci.syncedRot) continue;
     ci.ownBody->SetTransform(b2Vec2(p.x, p.y), ZRadians(q));
     ci.syncedPos = p;
@@ -322,22 +341,20 @@ void PhysicsWorld::Impl::RecordStartPoses() {
   for (Rigidbody* rb : bodies) {
     Rigidbody::Impl& r = *rb->impl();
     if (!r.body) continue;
-    r.startPos = r.body->GetPosition();
-    r.startAngle = r.body->GetAngle();
+    r.start = r.body->GetTransform();
   }
 }
 
 void PhysicsWorld::Impl::SyncBack() {
   for (Rigidbody* rb : bodies) {
     Rigidbody::Impl& r = *rb->impl();
-    if (!r.body || r.body->GetType() == b2_staticBody) continue;
-    b2Vec2 p = r.body->GetPosition();
-    float a = r.body->GetAngle();
-    bool moved = p != r.startPos, turned = a != r.startAngle;
+    if (!r.body || r.body->GetType() == b2_staticBody) continue;  // not moved by Box2D
+    const b2Transform& xf = r.body->GetTransform();
+    bool moved = xf.p != r.start.p, turned = xf.q.s != r.start.q.s || xf.q.c != r.start.q.c;
     if (!moved && !turned) continue;
     Object& o = rb->object();
-    if (moved) o.SetPosition({p.x, p.y, r.syncedPos.z});
-    if (turned) o.SetRotation(Quat::FromZ(a * kRad2Deg));
+    if (moved) o.SetPosition({xf.p.x, xf.p.y, r.syncedPos.z});
+    if (turned) o.SetRotation(Quat::FromZ(r.body->GetAngle() * kRad2Deg));
     r.syncedPos = o.Position();
     r.syncedRot = o.Rotation();
   }

@@ -1,8 +1,8 @@
 // The platform's own trigger pass. Box2D pairs no kinematic with static bodies and only sees
 // where a body ends a step, so every body that can move is tested against what its step swept.
-#include <algorithm>
-
 #include <box2d/b2_distance.h>
+
+#include <algorithm>
 
 #include "platform/physics/physics_internal.h"
 
@@ -10,25 +10,13 @@ namespace bs {
 
 namespace {
 
-struct Gather : b2QueryCallback {
-  std::vector<b2Fixture*>* out;
-  bool ReportFixture(b2Fixture* f) override {
-    out->push_back(f);
-    return true;
-  }
-};
-
-struct Motion {
-  b2Transform from, to;
-  bool moving;
-};
+using Motion = PhysicsWorld::Impl::Motion;
 
 Motion MotionOf(const b2Body* body) {
   const b2Transform& to = body->GetTransform();
-  if (body->GetType() == b2_staticBody) return {to, to, false};
-  const Rigidbody::Impl& r = *RigidbodyOf(body)->impl();
-  b2Transform from(r.startPos, b2Rot(r.startAngle));
-  return {from, to, r.startPos != to.p || r.startAngle != body->GetAngle()};
+  if (!CanMove(body)) return {to, to, false};
+  const b2Transform& from = RigidbodyOf(body)->impl()->start;
+  return {from, to, from.p != to.p || from.q.s != to.q.s || from.q.c != to.q.c};
 }
 
 const b2PolygonShape& Box(const b2Fixture* f) {
@@ -45,8 +33,7 @@ bool Touches(const b2Fixture* fa, const Motion& ma, const b2Fixture* fb, const M
   int n = 0;
   for (int i = 0; i < a.m_count; ++i) pts[n++] = b2MulT(mb.to, b2Mul(ma.to, a.m_vertices[i]));
   if (ma.moving || mb.moving)
-    for (int i = 0; i < a.m_count; ++i)
-      pts[n++] = b2MulT(mb.from, b2Mul(ma.from, a.m_vertices[i]));
+    for (int i = 0; i < a.m_count; ++i) pts[n++] = b2MulT(mb.from, b2Mul(ma.from, a.m_vertices[i]));
   b2DistanceInput in;
   in.proxyA.Set(pts, n, 0.f);
   in.proxyB.Set(b.m_vertices, b.m_count, 0.f);
@@ -79,36 +66,54 @@ b2AABB SweptBounds(const b2Fixture* f, const Motion& m) {
 
 }  // namespace
 
+// A level holds a few dozen fixtures: testing each moving one against a flat list of boxes
+// costs less than walking Box2D's tree for it.
 void PhysicsWorld::Impl::FindOverlaps() {
   found.clear();
-  Gather gather;
-  gather.out = &candidates;
-  for (Rigidbody* rb : bodies) {
-    b2Body* body = rb->impl()->body;
-    if (!body || body->GetType() == b2_staticBody) continue;
-    Motion mc = MotionOf(body);
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-      Collider* c = ColliderOf(f);
-      candidates.clear();
-      b2->QueryAABB(&gather, SweptBounds(f, mc));
-      for (b2Fixture* g : candidates) {
-        b2Body* gb = g->GetBody();
-        if (gb == body || (!f->IsSensor() && !g->IsSensor())) continue;
-        Collider* d = ColliderOf(g);
-        if (!LayersMeet(c->impl()->layer, d->impl()->layer)) continue;
-        bool otherMoves = gb->GetType() != b2_staticBody;
-        // Two moving bodies: the earlier one's pass tests the pair.
-        if (otherMoves && d->impl()->seq < c->impl()->seq) continue;
-        if (!Touches(f, mc, g, MotionOf(gb))) continue;
-        bool cFirst = c->impl()->seq < d->impl()->seq;
-        found.push_back({Key(*c, *d), cFirst ? c : d, cFirst ? d : c});
-      }
+  boxes.clear();
+  bounds.clear();
+  triggers.clear();
+  size_t movers = 0;
+  bool anyTrigger = false;
+  for (BoxCollider* c : colliders) {
+    b2Fixture* f = c->impl()->fixture;
+    if (!f) continue;
+    const b2Body* body = f->GetBody();
+    bool moves = CanMove(body);
+    Motion m = MotionOf(body);
+    boxes.push_back({f, c, m});
+    bounds.push_back(moves ? SweptBounds(f, m) : f->GetAABB(0));
+    triggers.push_back(f->IsSensor());
+    anyTrigger |= f->IsSensor();
+    if (moves) {
+      std::swap(boxes[movers], boxes.back());
+      std::swap(bounds[movers], bounds.back());
+      std::swap(triggers[movers], triggers.back());
+      ++movers;
+    }
+  }
+  if (!anyTrigger) return;
+  const size_t n = boxes.size();
+  for (size_t i = 0; i < movers; ++i) {
+    const b2AABB a = bounds[i];
+    const bool aTrigger = triggers[i];
+    for (size_t j = i + 1; j < n; ++j) {
+      if (!(aTrigger | triggers[j])) continue;
+      const b2AABB& b = bounds[j];
+      if (b.lowerBound.x > a.upperBound.x || a.lowerBound.x > b.upperBound.x ||
+          b.lowerBound.y > a.upperBound.y || a.lowerBound.y > b.upperBound.y)
+        continue;
+      const Sweep& x = boxes[i];
+      const Sweep& y = boxes[j];
+      if (x.fixture->GetBody() == y.fixture->GetBody()) continue;
+      if (!LayersMeet(x.collider->impl()->layer, y.collider->impl()->layer)) continue;
+      if (!Touches(x.fixture, x.motion, y.fixture, y.motion)) continue;
+      bool xFirst = x.collider->impl()->seq < y.collider->impl()->seq;
+      found.push_back({Key(*x.collider, *y.collider), xFirst ? x.collider : y.collider,
+                       xFirst ? y.collider : x.collider});
     }
   }
   std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
-  found.erase(std::unique(found.begin(), found.end(),
-                          [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-              found.end());
 }
 
 }  // namespace bs

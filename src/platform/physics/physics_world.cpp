@@ -47,8 +47,7 @@ void PhysicsWorld::Impl::BeginContact(b2Contact* contact) {
   contacts.push_back(e);
 }
 
-PhysicsWorld::PhysicsWorld(World& world)
-    : world_(world), impl_(std::make_unique<Impl>(world)) {}
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -80,9 +79,12 @@ void PhysicsWorld::OnObjectRemoved(Object& o) {
       Rigidbody::Impl& r = *rb->impl();
       if (r.slot < 0) continue;
       if (r.body) m.DestroyBody(*rb);
-      // Colliders that surive it (moved elsewhere) must not keep pointing at it.
-      for (BoxCollider* c : m.colliders)
-        if (c && c->impl()->attached == rb) c->impl()->attachKnown = false, c->impl()->attached = nullptr;
+      // A collider that outlives it (moved elsewhere) must not keep pointing at it.
+      for (BoxCollider* c : m.colliders) {
+        if (!c || c->impl()->attached != rb) continue;
+        c->impl()->attached = nullptr;
+        c->impl()->attachKnown = false;
+      }
       m.bodies[r.slot] = nullptr;
       r.slot = -1;
       m.attachDirty = true;

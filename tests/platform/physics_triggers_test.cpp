@@ -1,0 +1,231 @@
+#include <optional>
+
+#include "physics_test_support.h"
+
+namespace bs::test {
+namespace {
+
+using TriggerTest = PhysicsTest;
+
+struct FastCase {
+  const char* name;
+  BodyType type;
+  bool continuous;
+};
+
+class FastTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<FastCase> {};
+
+// 1.2 units a step against a 0.3-unit trigger: neither end of the step overlaps it.
+TEST_P(FastTriggerTest, FastBodyDoesNotSkipAThinTrigger) {
+  Object* zone = Box("Zone", {0.f, 0.f}, {0.3f, 4.f}, true);
+  Object* bullet = Box("Bullet", {-0.65f, 0.f}, {0.1f, 0.1f});
+  Body(bullet, GetParam().type, {60.f, 0.f})->continuous = GetParam().continuous;
+  w.Bring(zone);
+  w.Bring(bullet);
+  Steps(1);
+  ASSERT_GT(bullet->Position().x, 0.2f);  // already past it
+  Steps(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone:enter:Bullet", "Bullet:enter:Zone",
+                                           "Zone:exit:Bullet", "Bullet:exit:Zone"}));
+  EXPECT_EQ(ProbeOf(bullet).enterSteps, std::vector<uint64_t>{0});
+  EXPECT_EQ(ProbeOf(bullet).exitSteps, std::vector<uint64_t>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, FastTriggerTest,
+                         ::testing::Values(FastCase{"continuous", BodyType::Dynamic, true},
+                                           FastCase{"dynamic", BodyType::Dynamic, false},
+                                           FastCase{"kinematic", BodyType::Kinematic, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, KinematicBodyCrossingAStaticTriggerEntersAndLeavesOnce) {
+  Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
+  Object* walker = Box("Walker", {-2.f, 0.f}, {0.5f, 0.5f});
+  Body(walker, BodyType::Kinematic, {2.f, 0.f});
+  w.Bring(zone);
+  w.Bring(walker);
+  Steps(100);  // two seconds: from x = -2 to x = 2
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone:enter:Walker", "Walker:enter:Zone",
+                                           "Zone:exit:Walker", "Walker:exit:Zone"}));
+  // Edges meet after 1.25 units (0.625 s) and part after 2.75 units (1.375 s).
+  ASSERT_EQ(ProbeOf(zone).enterSteps.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(ProbeOf(zone).enterSteps[0]), 31, 1);
+  EXPECT_NEAR(static_cast<double>(ProbeOf(zone).exitSteps[0]), 68, 1);
+}
+
+// Which pairs of body kinds report triggers: any pair where one side can move.
+struct KindCase {
+  const char* name;
+  std::optional<BodyType> mover;    // none: a plain collider, which is static
+  std::optional<BodyType> trigger;  // the trigger's own body
+  bool reported;
+};
+
+class TriggerKindTest : public PhysicsTest, public ::testing::WithParamInterface<KindCase> {};
+
+TEST_P(TriggerKindTest, BodyKindsThatReportTriggers) {
+  const KindCase& k = GetParam();
+  Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
+  if (k.trigger) Body(zone, *k.trigger);
+  Object* other = Box("Other", {3.f, 0.f}, {1.f, 1.f});
+  if (k.mover) Body(other, *k.mover);
+  w.Bring(zone);
+  w.Bring(other);
+  Steps(1);
+  other->localPosition = {0.2f, 0.f, 0.f};  // moved by code into the zone
+  Steps(2);
+  other->localPosition = {3.f, 0.f, 0.f};
+  Steps(2);
+  int expected = k.reported ? 1 : 0;
+  for (Object* o : {zone, other}) {
+    EXPECT_EQ(ProbeOf(o).enters, expected) << o->name;
+    EXPECT_EQ(ProbeOf(o).exits, expected) << o->name;
+  }
+}
+
+constexpr auto kDyn = BodyType::Dynamic;
+constexpr auto kKin = BodyType::Kinematic;
+constexpr auto kSta = BodyType::Static;
+INSTANTIATE_TEST_SUITE_P(Pairs, TriggerKindTest,
+                         ::testing::Values(KindCase{"dynamic_static", kDyn, std::nullopt, true},
+                                           KindCase{"kinematic_static", kKin, std::nullopt, true},
+                                           KindCase{"static_static", std::nullopt, std::nullopt,
+                                                    false},
+                                           KindCase{"staticbody_static", kSta, std::nullopt, false},
+                                           KindCase{"static_staticbody", std::nullopt, kSta, false},
+                                           KindCase{"dynamic_kinematic", kDyn, kKin, true},
+                                           KindCase{"kinematic_kinematic", kKin, kKin, true},
+                                           KindCase{"static_kinematic", std::nullopt, kKin, true},
+                                           KindCase{"dynamic_dynamic", kDyn, kDyn, true},
+                                           KindCase{"kinematic_dynamic", kKin, kDyn, true},
+                                           KindCase{"static_dynamic", std::nullopt, kDyn, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TriggerTest, TwoTriggersOverlappingReportEachOther) {
+  Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
+  Object* sensor = Box("Sensor", {0.5f, 0.f}, {1.f, 1.f}, true);
+  Body(sensor, BodyType::Kinematic);
+  w.Bring(zone);
+  w.Bring(sensor);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone:enter:Sensor", "Sensor:enter:Zone"}));
+}
+
+// A kinematic trigger resting on a wall: the state a switch or deactivation interrupts.
+class TriggerEndTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    wall = Box("Wall", {0.f, 0.f}, {1.f, 1.f});
+    enemy = Box("Enemy", {0.3f, 0.f}, {1.f, 1.f}, true);
+    Body(enemy, BodyType::Kinematic);
+    w.Bring(wall);
+    w.Bring(enemy);
+    Steps(1);
+    ASSERT_EQ(ProbeOf(wall).enters, 1);
+    log.clear();
+  }
+  Object* wall = nullptr;
+  Object* enemy = nullptr;
+};
+
+TEST_F(TriggerEndTest, SwitchingTheColliderOffEndsTheOverlapWithExits) {
+  ColliderOf(enemy).enabled = false;
+  Steps(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall:exit:Enemy", "Enemy:exit:Wall"}));
+  log.clear();
+  ColliderOf(enemy).enabled = true;
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall:enter:Enemy", "Enemy:enter:Wall"}));
+}
+
+TEST_F(TriggerEndTest, DeactivatingTheObjectSendsExitsOnlyToThePartner) {
+  enemy->SetActive(false);
+  Steps(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall:exit:Enemy"}));
+  log.clear();
+  enemy->SetActive(true);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall:enter:Enemy", "Enemy:enter:Wall"}));
+}
+
+TEST_F(TriggerEndTest, DestroyedObjectLeavesSilently) {
+  w.Destroy(enemy);
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(ProbeOf(wall).exits, 0);
+  // The world keeps working after the removal.
+  Object* next = Box("Next", {0.3f, 0.f}, {1.f, 1.f}, true);
+  Body(next, BodyType::Kinematic);
+  w.Bring(next);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Wall:enter:Next", "Next:enter:Wall"}));
+}
+
+TEST_F(TriggerTest, ColliderSwitchedOffByAnEarlierHookOfTheStepNeverEnters) {
+  // Two bullets reach one enemy in the same step; the enemy's collider goes off at the first.
+  struct Dies : Component {
+    void OnTriggerEnter(Collider&) override { GetComponent<BoxCollider>()->enabled = false; }
+  };
+  reg.Add<Dies>("Dies");
+  Object* enemy = Box("Enemy", {0.f, 0.f}, {1.f, 1.f}, true);
+  enemy->AddComponent<Dies>();
+  Object* first = Box("First", {-0.6f, 0.3f}, {0.1f, 0.1f});
+  Body(first, BodyType::Dynamic, {10.f, 0.f});
+  Object* second = Box("Second", {-0.6f, -0.3f}, {0.1f, 0.1f});
+  Body(second, BodyType::Dynamic, {10.f, 0.f});
+  w.Bring(enemy);
+  w.Bring(first);
+  w.Bring(second);
+  Steps(3);
+  EXPECT_EQ(ProbeOf(enemy).enters, 1);
+  EXPECT_EQ(ProbeOf(first).enters, 1);
+  EXPECT_EQ(ProbeOf(second).enters, 0);
+  EXPECT_EQ(ProbeOf(second).exits, 0);
+}
+
+TEST_F(TriggerTest, OnlySwitchedOnComponentsHearOfTriggers) {
+  Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
+  auto* deaf = zone->AddComponent<Probe>();
+  deaf->enabled = false;
+  Object* walker = Box("Walker", {0.2f, 0.f}, {0.5f, 0.5f});
+  Body(walker, BodyType::Kinematic);
+  w.Bring(zone);
+  w.Bring(walker);
+  Steps(1);
+  walker->localPosition = {5.f, 0.f, 0.f};
+  Steps(1);
+  EXPECT_EQ(ProbeOf(zone).enters, 1);
+  EXPECT_EQ(ProbeOf(zone).exits, 1);
+  EXPECT_EQ(deaf->enters + deaf->exits, 0);
+}
+
+// Exits, then enters, then collisions; within each, by the colliders' creation order, not the
+// order in which the bodies were made or found.
+TEST_F(TriggerTest, HooksOfAStepComeInAFixedOrder) {
+  Object* a = Box("A", {0.f, 0.f}, {1.f, 1.f}, true);
+  Object* b = Box("B", {10.f, 0.f}, {1.f, 1.f}, true);
+  Object* leaving = Box("Leaving", {20.f, 0.f}, {0.5f, 0.5f}, true);
+  Object* wall = Box("Wall", {30.f, 0.f}, {0.2f, 4.f});
+  Object* intoB = Box("IntoB", {8.f, 0.f}, {0.5f, 0.5f});
+  Object* intoA = Box("IntoA", {-2.f, 0.f}, {0.5f, 0.5f});
+  Object* ball = Box("Ball", {29.3f, 0.f}, {0.5f, 0.5f});
+  Object* stays = Box("Stays", {20.f, 0.f}, {0.5f, 0.5f});
+  Body(intoB, BodyType::Kinematic);
+  Body(intoA, BodyType::Kinematic);
+  Body(ball, BodyType::Dynamic);
+  Body(stays, BodyType::Kinematic);
+  for (Object* o : {a, b, leaving, wall, intoB, intoA, ball, stays}) w.Bring(o);
+  Steps(1);
+  ASSERT_EQ(log, (std::vector<std::string>{"Leaving:enter:Stays", "Stays:enter:Leaving"}));
+  log.clear();
+  intoA->localPosition = {0.f, 0.f, 0.f};
+  intoB->localPosition = {10.f, 0.f, 0.f};
+  stays->localPosition = {25.f, 0.f, 0.f};
+  ball->GetComponent<Rigidbody>()->SetVelocity({30.f, 0.f});
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Leaving:exit:Stays", "Stays:exit:Leaving",
+                                           "A:enter:IntoA", "IntoA:enter:A", "B:enter:IntoB",
+                                           "IntoB:enter:B", "Wall:hit:Ball", "Ball:hit:Wall"}));
+}
+
+}  // namespace
+}  // namespace bs::test
