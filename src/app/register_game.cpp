@@ -4,6 +4,8 @@
 #include "ads/register_ads.h"
 #include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
+#include "level/register_level.h"
+#include "menus/register_menus.h"
 #include "platform/data/registry.h"
 #include "state/register_state.h"
 #include "weapon/register_weapon.h"
@@ -16,4 +18,6 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterSoundControl(registry);
   RegisterGameAudioComponents(registry);
   RegisterAdsComponents(registry);
+  RegisterLevelComponents(registry);
+  RegisterMenuComponents(registry);
 }
