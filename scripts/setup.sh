@@ -14,7 +14,7 @@ PACKAGES=(
   # browser build: em++, and dpkg-source for fetching Box2D's source
   emscripten dpkg-dev
   # window tests on a machine without a display (llvmpipe renders GL ES)
-  xvfb xauth mesa-utils libgl1-mesa-dri imagemagick
+  xvfb xauth mesa-utils libgl1-mesa-dri imagemagick sox
   # browser tests
   chromium
 )
