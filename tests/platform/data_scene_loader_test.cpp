@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "data_test_support.h"
 #include "platform/data/content.h"
 #include "platform/data/scene_loader.h"
@@ -12,6 +14,8 @@ struct ErrorCase {
   const char* scene;
   const char* expected;  // the whole message after the content folder
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class SceneErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -93,7 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SceneErrors, ::testing::Values(
   ErrorCase{"binding to nothing", R"({"objects": [{"name": "B", "components": [{"type": "Button",
               "onClick": [{"target": "Nope", "component": "DataProbe", "operation": "Bump"}]}]}]})",
             R"(t.json: object "B", Button.onClick[0] Nope DataProbe.Bump: no object "Nope")"}
-));
+), [](const ::testing::TestParamInfo<ErrorCase>& info) {
+  std::string name = info.param.what;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
 // clang-format on
 
 TEST(SceneLoader, RefusesTreesTooDeepToBeScenes) {
