@@ -100,6 +100,24 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TriggerKindTest,
                                            KindCase{"static_dynamic", std::nullopt, kDyn, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TriggerTest, CollisionMatrixKeepsLayersOutOfTriggers) {
+  WorldSettings s;
+  s.collisionMatrix[8] &= ~(1u << 9);
+  s.collisionMatrix[9] &= ~(1u << 8);
+  w.ApplySettings(s);
+  Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
+  zone->layer = 9;
+  Object* apart = Box("Apart", {0.2f, 0.f}, {0.5f, 0.5f});
+  apart->layer = 8;
+  Body(apart, BodyType::Kinematic);
+  Object* meets = Box("Meets", {-0.2f, 0.f}, {0.5f, 0.5f});
+  meets->layer = 7;
+  Body(meets, BodyType::Kinematic);
+  for (Object* o : {zone, apart, meets}) w.Bring(o);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Zone:enter:Meets", "Meets:enter:Zone"}));
+}
+
 TEST_F(TriggerTest, TwoTriggersOverlappingReportEachOther) {
   Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
   Object* sensor = Box("Sensor", {0.5f, 0.f}, {1.f, 1.f}, true);
