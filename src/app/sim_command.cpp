@@ -102,8 +102,7 @@ std::string ParseSimArgs(int argc, char** argv, SimArgs* a, std::string* content
       if (!value(&v) || !ParseNumber(v, &a->seconds) || a->seconds < 0 || a->seconds > 1e6)
         return "--seconds needs a number of seconds from 0 to 1000000";
     } else if (arg == "--frame-dt") {
-      if (!value(&v) || !ParseNumber(v, &a->frameDt) || !(a->frameDt >= 0.001) ||
-          a->frameDt > 1)
+      if (!value(&v) || !ParseNumber(v, &a->frameDt) || !(a->frameDt >= 0.001) || a->frameDt > 1)
         return "--frame-dt needs seconds from 0.001 to 1";
     } else if (arg == "--help" || arg == "-h") {
       return "help";
@@ -159,13 +158,14 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   options.echoLog = a.echoLog;
   // A run must not depend on the machine it runs on: the network is there unless asked.
   const char* envNetwork = std::getenv("BANKSHOT_NETWORK");
-  options.network = !a.network.empty() ? a.network
+  options.network = !a.network.empty()          ? a.network
                     : envNetwork && *envNetwork ? std::string()
                                                 : std::string("local");
   // Without --seed a run is new each time; the dump records the seed to replay it.
-  options.seed = a.haveSeed ? a.seed
-                            : static_cast<uint64_t>(
-                                  std::chrono::steady_clock::now().time_since_epoch().count());
+  options.seed =
+      a.haveSeed
+          ? a.seed
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 
   if (a.listComponents) {
     bs::Registry registry;

@@ -65,9 +65,20 @@ std::string Mutate(const std::string& base, int kind, std::mt19937& rng) {
       ParseJsonText(base, &doc, &err);
       std::vector<Json*> nodes;
       CollectNodes(doc, nodes);
-      static const Json kValues[] = {nullptr, true, 0, -5, 4294967296.0, 1e39, "text", "@Ghost",
-                                     "Ball#7", Json::array(), Json::array({1, 2}),
-                                     Json::object(), Json{{"name", "Z"}}, -0.0};
+      static const Json kValues[] = {nullptr,
+                                     true,
+                                     0,
+                                     -5,
+                                     4294967296.0,
+                                     1e39,
+                                     "text",
+                                     "@Ghost",
+                                     "Ball#7",
+                                     Json::array(),
+                                     Json::array({1, 2}),
+                                     Json::object(),
+                                     Json{{"name", "Z"}},
+                                     -0.0};
       Json* target = nodes[pick(nodes.size())];
       *target = kValues[pick(std::size(kValues))];
       return doc.dump();

@@ -170,7 +170,9 @@ TEST(SceneLoader, EveryObjectExistsBeforeTheFirstCreationHook) {
   std::string err;
   ASSERT_TRUE(LoadSceneText(host.world(), dir.path(), "o.json", R"({"objects": [
       {"name": "First", "components": [{"type": "DataProbe"}]},
-      {"name": "Last"}]})", &err)) << err;
+      {"name": "Last"}]})",
+                            &err))
+      << err;
   DataProbe::lookFor.clear();
   auto* p = Get<DataProbe>(host.world(), "First");
   EXPECT_EQ(p->seenAtCreate, (std::vector<std::string>{"First", "Last"}));
@@ -251,7 +253,8 @@ TEST(SceneLoader, OverrideOfTheSecondComponentOfAType) {
   std::string err;
   ASSERT_TRUE(LoadSceneText(host.world(), dir.path(), "s.json", R"({
     "objects": [{"name": "A", "components": [{"type": "DataProbe"}, {"type": "DataProbe"}]}],
-    "overrides": {"A#DataProbe#1": {"count": 2}, "A": {"tag": "Enemy", "active": false}}})", &err))
+    "overrides": {"A#DataProbe#1": {"count": 2}, "A": {"tag": "Enemy", "active": false}}})",
+                            &err))
       << err;
   Object* a = host.world().FindByPath("A");
   auto probes = a->GetComponents<DataProbe>();

@@ -26,8 +26,8 @@ std::string Slurp(const std::string& path) {
 Result Bankshot(const std::string& args, const std::string& env = "") {
   const std::string base = ::testing::TempDir() + "/bankshot-sim-" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  const std::string cmd = env + " " + BANKSHOT_BINARY + " " + args + " >" + base + ".out 2>" +
-                          base + ".err";
+  const std::string cmd =
+      env + " " + BANKSHOT_BINARY + " " + args + " >" + base + ".out 2>" + base + ".err";
   Result r;
   const int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -75,8 +75,8 @@ TEST(Sim, DumpsSceneObjectsFieldsPrefsAndLog) {
   EXPECT_EQ((*ball)["position"].size(), 3u);
   const Json* demo = FindComponent(*ball, "DemoBall");
   ASSERT_NE(demo, nullptr);
-  EXPECT_EQ((*demo)["fields"]["boosts"], 1);        // the delayed call at 1.5 s ran once
-  EXPECT_GE((*demo)["fields"]["bounces"], 1);       // it met a wall
+  EXPECT_EQ((*demo)["fields"]["boosts"], 1);         // the delayed call at 1.5 s ran once
+  EXPECT_GE((*demo)["fields"]["bounces"], 1);        // it met a wall
   EXPECT_GE((*demo)["fields"]["triggerEnters"], 1);  // and crossed the gate
   EXPECT_EQ((*demo)["fields"]["startVelocity"], Json::array({6, 2}));  // floats kept short
   const Json* rb = FindComponent(*ball, "Rigidbody");
@@ -116,7 +116,8 @@ TEST(Sim, SameSeedSameRunOtherSeedOtherRun) {
 TEST(Sim, DataDirChoosesTheFileStoreAndOnlyThen) {
   const std::string data = ::testing::TempDir() + "/bankshot-sim-data";
   std::filesystem::create_directories(data);
-  std::ofstream(data + "/prefs.json") << R"({"ints": {"level1": 3}, "floats": {"SoundVolume": 0.5}})";
+  std::ofstream(data + "/prefs.json")
+      << R"({"ints": {"level1": 3}, "floats": {"SoundVolume": 0.5}})";
   // Even with the player's folder named by the environment, a plain sim keeps away from it.
   Result plain = Bankshot("sim Demo --seconds 0.1 --seed 1", "BANKSHOT_DATA_DIR=" + data);
   ASSERT_EQ(plain.code, 0) << plain.err;
@@ -154,14 +155,16 @@ TEST(Sim, ListComponentsNamesEveryRegisteredType) {
   for (const Json& t : list) {
     if (t["name"] != "Button") continue;
     EXPECT_NE(t["operations"].dump().find("\"Click\""), std::string::npos);
-    EXPECT_NE(t["fields"].dump().find(R"({"name":"onClick","public":true,"type":"array<binding>"})"),
-              std::string::npos)
+    EXPECT_NE(
+        t["fields"].dump().find(R"({"name":"onClick","public":true,"type":"array<binding>"})"),
+        std::string::npos)
         << t["fields"].dump();
   }
 }
 
 TEST(Sim, FaultsGiveOneLineAndAFailingExit) {
-  const std::string badInput = WriteTemp("sim-bad-input.json", R"({"events": [{"t": 1, "type": "jump"}]})");
+  const std::string badInput =
+      WriteTemp("sim-bad-input.json", R"({"events": [{"t": 1, "type": "jump"}]})");
   const std::pair<std::string, std::string> cases[] = {
       {"sim Nowhere", "bankshot sim: no scene \"Nowhere\""},
       {"sim 55", "bankshot sim: no scene \"55\""},

@@ -1,8 +1,9 @@
 #include "platform/data/registry.h"
 
+#include <cxxabi.h>
+
 #include <cfloat>
 #include <cstdlib>
-#include <cxxabi.h>
 
 namespace bs {
 
@@ -73,8 +74,9 @@ Object* ResolveObjectPath(const std::string& path, const LoadContext& c, std::st
     if (!t) return e = "no template \"" + name + "\"", nullptr;
     if (slash == std::string::npos) return t;
     Object* part = t->FindChild(rest.substr(slash + 1));
-    if (!part) return e = "template \"" + name + "\" has no part \"" + rest.substr(slash + 1) + "\"",
-                      nullptr;
+    if (!part)
+      return e = "template \"" + name + "\" has no part \"" + rest.substr(slash + 1) + "\"",
+             nullptr;
     return part;
   }
   Object* o = c.findObject ? c.findObject(path) : nullptr;
@@ -92,8 +94,8 @@ bool ReadFloat(const Json& j, float& out, std::string& e) {
 
 // Reads [a, b, ...] with between minCount and the size of `out` numbers; missing ones keep
 // the defaults already in `out`.
-bool ReadFloats(const Json& j, float* const* out, size_t maxCount, size_t minCount, const char* what,
-                std::string& e) {
+bool ReadFloats(const Json& j, float* const* out, size_t maxCount, size_t minCount,
+                const char* what, std::string& e) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
     return e = std::string("expected ") + what, false;
   for (size_t i = 0; i < j.size(); ++i)
@@ -125,9 +127,9 @@ Component* ResolveComponentRef(const Json& j, const LoadContext& c, std::string&
   std::vector<Component*> found = candidates(*o);
   if (index >= found.size()) {
     e = "\"" + path + "\" has ";
-    e += found.empty() ? std::string("no ") + typeName
-                       : std::to_string(found.size()) + " " + typeName + ", not " +
-                             std::to_string(index + 1);
+    e += found.empty()
+             ? std::string("no ") + typeName
+             : std::to_string(found.size()) + " " + typeName + ", not " + std::to_string(index + 1);
     return nullptr;
   }
   return found[index];

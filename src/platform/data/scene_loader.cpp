@@ -104,8 +104,7 @@ class SceneBuilder {
     if (!doc.is_object()) return Fail(w, "expected a JSON object with \"objects\"");
     static const std::set<std::string> sceneKeys = {"comment",   "settings", "frame",
                                                     "templates", "objects",  "overrides"};
-    static const std::set<std::string> frameKeys = {"comment", "settings", "templates",
-                                                    "objects"};
+    static const std::set<std::string> frameKeys = {"comment", "settings", "templates", "objects"};
     for (auto& [key, value] : doc.items())
       if (!(isFrame ? frameKeys : sceneKeys).count(key))
         return Fail(w.With(key), isFrame && sceneKeys.count(key)
@@ -221,15 +220,20 @@ class SceneBuilder {
       }
     } leave{&depth_, parent != nullptr};
     if (!node.is_object()) {
-      Fail(w.With(parent ? "children" : asTemplate ? "templates" : "objects"),
+      Fail(w.With(parent       ? "children"
+                  : asTemplate ? "templates"
+                               : "objects"),
            "expected an object like {\"name\": \"...\"}");
       return nullptr;
     }
     auto n = node.find("name");
     if (n == node.end() || !n->is_string() || !ValidName(n->get<std::string>())) {
-      Fail(w.With(parent ? "children" : asTemplate ? "templates" : "objects"),
-           n == node.end() ? "an object has no \"name\""
-                           : "\"name\" must be a non-empty string without '/', '#' or a leading '@'");
+      Fail(w.With(parent       ? "children"
+                  : asTemplate ? "templates"
+                               : "objects"),
+           n == node.end()
+               ? "an object has no \"name\""
+               : "\"name\" must be a non-empty string without '/', '#' or a leading '@'");
       return nullptr;
     }
     const std::string name = n->get<std::string>();

@@ -11,8 +11,7 @@ namespace bs {
 void DemoBall::OnFirstFrame() {
   Vec2 v = startVelocity;
   if (startSpread > 0.f && services().random) {
-    const Vec3 turned =
-        Quat::FromZ(services().random->Range(-startSpread, startSpread)) * Vec3(v);
+    const Vec3 turned = Quat::FromZ(services().random->Range(-startSpread, startSpread)) * Vec3(v);
     v = turned.XY();
   }
   if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->SetVelocity(v);

@@ -6,8 +6,9 @@ namespace bs {
 
 class Registry;
 
-// The ball of the headless demo scene: starts moving in a seeded random direction, counts what happens to it, speeds up
-// once through a delayed call and turns round when the scene's button is clicked.
+// The ball of the headless demo scene: starts moving in a seeded random direction, counts what
+// happens to it, speeds up once through a delayed call and turns round when the scene's button is
+// clicked.
 class DemoBall : public Component {
  public:
   Vec2 startVelocity{4.f, 0.f};

@@ -26,8 +26,8 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   log_->SetEcho(options_.echoLog);
   settings_ = std::make_unique<Settings>();
   if (options_.useFileStore)
-    prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(UserDataDir(options_.dataDir)),
-                                             log_.get());
+    prefs_ =
+        std::make_unique<FilePrefStore>(PrefsFilePath(UserDataDir(options_.dataDir)), log_.get());
   else
     prefs_ = std::make_unique<MemoryPrefStore>();
   random_ = std::make_unique<Random>(options_.seed);
@@ -70,12 +70,12 @@ bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error)
   const SceneList& list = world_->sceneList();
   const SceneEntry* e = list.ByName(indexOrName);
   if (!e && !indexOrName.empty() &&
-      indexOrName.find_first_not_of("0123456789") == std::string::npos &&
-      indexOrName.size() < 9)
+      indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
     e = list.ByIndex(std::atoi(indexOrName.c_str()));
   if (!e) {
-    if (error) *error = "no scene \"" + indexOrName + "\" in " + options_.contentDir +
-                        "/scenes.json (give a name or a build index)";
+    if (error)
+      *error = "no scene \"" + indexOrName + "\" in " + options_.contentDir +
+               "/scenes.json (give a name or a build index)";
     return false;
   }
   return LoadScene(e->buildIndex, error);
@@ -109,8 +109,8 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
   const char* typeName = click ? "Button" : "Slider";
   char at[32];
   std::snprintf(at, sizeof at, "%.3f s", e.t);
-  const std::string what = std::string(at) + ": " + (click ? "click" : "slider") + " \"" +
-                           e.path + "\": ";
+  const std::string what =
+      std::string(at) + ": " + (click ? "click" : "slider") + " \"" + e.path + "\": ";
   Object* o = w.FindByPath(e.path);
   if (!o || !o->activeInHierarchy() || o->destroyed()) {
     scriptProblems_.push_back(what + (o ? "object is inactive" : "no such object"));

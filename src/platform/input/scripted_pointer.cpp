@@ -59,14 +59,16 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
     const std::string kind = type->get<std::string>();
     InputEvent ev;
     ev.t = t->get<double>();
-    bool tap = false;
-    if (kind == "down") ev.kind = InputEvent::Kind::Down;
-    else if (kind == "move") ev.kind = InputEvent::Kind::Move;
-    else if (kind == "up") ev.kind = InputEvent::Kind::Up;
-    else if (kind == "tap") ev.kind = InputEvent::Kind::Down, tap = true;
-    else if (kind == "click") ev.kind = InputEvent::Kind::Click;
-    else if (kind == "slider") ev.kind = InputEvent::Kind::Slider;
-    else return Fail(error, at + "\"type\": unknown type \"" + kind + "\"");
+    using K = InputEvent::Kind;
+    static const std::pair<const char*, K> kKinds[] = {{"down", K::Down},   {"move", K::Move},
+                                                       {"up", K::Up},       {"tap", K::Down},
+                                                       {"click", K::Click}, {"slider", K::Slider}};
+    const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                     [&](const auto& k) { return kind == k.first; });
+    if (found == std::end(kKinds))
+      return Fail(error, at + "\"type\": unknown type \"" + kind + "\"");
+    ev.kind = found->second;
+    const bool tap = kind == "tap";
 
     auto world = e.find("world"), screen = e.find("screen"), path = e.find("path"),
          value = e.find("value");
