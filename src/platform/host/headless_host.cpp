@@ -81,11 +81,15 @@ bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error)
   return LoadScene(e->buildIndex, error);
 }
 
+void HeadlessHost::SetScript(ScriptedPointer* script) {
+  pointer_ = script_ = script;
+  if (script) script->worldToScreen = [w = world_.get()](Vec2 p) { return WorldToScreen(*w, p); };
+}
+
 void HeadlessHost::RunFrame() {
   World& w = *world_;
   const float dt = options_.frameDt;
   const double frameTime = w.NowPrecise() + dt;
-  if (script_) script_->worldToScreen = [&w](Vec2 p) { return WorldToScreen(w, p); };
   if (pointer_) pointer_->Poll(frameTime, w.pointer());
   std::vector<InputEvent> actions;
   if (script_) actions = script_->TakeDueActions(frameTime);

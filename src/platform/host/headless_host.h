@@ -50,7 +50,7 @@ class HeadlessHost {
   // Not owned; null leaves the pointer as it is.
   void SetPointerSource(PointerSource* source) { pointer_ = source; }
   // The clicks and slider moves of the source's script are played as well.
-  void SetScript(ScriptedPointer* script) { pointer_ = script, script_ = script; }
+  void SetScript(ScriptedPointer* script);
 
   // One frame: poll input, run it, apply script actions in the UI phase.
   void RunFrame();
