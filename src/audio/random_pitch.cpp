@@ -1,6 +1,7 @@
 #include "audio/random_pitch.h"
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
 #include "platform/services/random.h"
 #include "platform/services/services.h"
 

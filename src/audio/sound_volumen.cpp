@@ -3,6 +3,7 @@
 #include "audio/sound_control.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/world.h"
 
 // Both hooks: the enable hook may run before the scene's volume holder has read the store.
 void SoundVolumen::OnEnable() { TakeVolume(); }

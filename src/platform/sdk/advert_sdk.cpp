@@ -11,6 +11,9 @@
 namespace bs {
 namespace {
 
+// Frame times are sums of float steps: a load due "at 0.32 s" may land a hair after it.
+constexpr double kDueTolerance = 1e-4;
+
 const char* kScreenOwner = "advert";
 
 const char* CodeName(AdError::Code c) {
@@ -252,7 +255,7 @@ void AdvertSdk::Update(double now) {
     for (PendingLoad& l : loads_)
       if (l.due < 0) l.due = now + b.latency;
     auto split = std::stable_partition(loads_.begin(), loads_.end(),
-                                       [&](const PendingLoad& l) { return l.due > now + 1e-9; });
+                                       [&](const PendingLoad& l) { return l.due > now + kDueTolerance; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(loads_.end()));
     loads_.erase(split, loads_.end());
     events.swap(events_);
@@ -284,7 +287,7 @@ void AdvertSdk::Update(double now) {
 
 void AdvertSdk::ComputeOverlayLocked() {
   const double left = shownAt_ + closeDelay_ - now_;
-  overlay_.closeAvailable = left <= 1e-9;
+  overlay_.closeAvailable = left <= kDueTolerance;
   overlay_.closeIn = overlay_.closeAvailable ? 0.f : static_cast<float>(left);
 }
 

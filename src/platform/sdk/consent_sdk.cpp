@@ -19,6 +19,9 @@
 namespace bs {
 namespace {
 
+// Frame times are sums of float steps: a load due "at 0.32 s" may land a hair after it.
+constexpr double kDueTolerance = 1e-4;
+
 const char* kScreenOwner = "consent form";
 
 bool IsEEA(const std::string& geography) {
@@ -256,7 +259,7 @@ void ConsentSdk::Update(double now) {
     for (size_t i = 0; i < pending_.size();) {
       Pending& p = pending_[i];
       if (p.due < 0) p.due = now + latency;
-      if (p.due > now + 1e-9) {
+      if (p.due > now + kDueTolerance) {
         ++i;
         continue;
       }

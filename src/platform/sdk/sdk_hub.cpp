@@ -98,7 +98,8 @@ nlohmann::json SdkHub::Describe() const {
   nlohmann::json consent = {
       {"visible", c.visible},
       {"status", ConsentStatusName(consent_->GetConsentStatus())},
-      {"decision", d.made ? (d.consented ? "consent" : "decline") : nullptr}};
+      {"decision", d.made ? nlohmann::json(d.consented ? "consent" : "decline")
+                          : nlohmann::json(nullptr)}};
   if (c.visible) consent["form"] = c.formSerial;
   return {{"advert", advert}, {"consent", consent}};
 }
