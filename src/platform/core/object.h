@@ -103,4 +103,14 @@ class Object {
   void RefreshActive(bool parentActive);
 };
 
+// Defined here so every file that sees Object sees these too.
+template <class T>
+T* Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren() const {
+  return object_->GetComponentInChildren<T>(true);
+}
+
 }  // namespace bs

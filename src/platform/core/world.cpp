@@ -184,7 +184,11 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     } else {
       // Not copyable: start from defaults and copy every registered value across.
       copy = c->type_->create();
+      // References come back as paths; resolve them as scene data would, then remap below.
       LoadContext ctx;
+      ctx.findObject = [this](const std::string& path) { return FindByPath(path); };
+      ctx.findTemplate = [this](const std::string& name) { return FindTemplate(name); };
+      ctx.findClip = [this](const std::string& name) { return assets_->FindClip(name); };
       for (const auto& f : c->type_->fields) {
         if (!f.get || !f.set) continue;
         std::string err;

@@ -191,13 +191,5 @@ class World {
   uint64_t frameCount_ = 0, stepCount_ = 0;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-  return object_->GetComponent<T>();
-}
-template <class T>
-T* Component::GetComponentInChildren() const {
-  return object_->GetComponentInChildren<T>(true);
-}
 
 }  // namespace bs
