@@ -47,14 +47,14 @@ void AdManager::LoadInterstitialAd() {
   bs::AdRequest request = bs::AdvertSdk::CreateRequest();
   request.AddKeyword(ReadAdSetting(services(), kSettingAdKeyword));
   std::shared_ptr<bs::MainLoopQueue> box = inbox;
-  sdk->LoadInterstitial(_adUnitId, request,
-                        [box, this](std::shared_ptr<bs::InterstitialAd> ad,
-                                    const bs::AdError* error) {
-                          std::shared_ptr<bs::AdError> err;
-                          if (error) err = std::make_shared<bs::AdError>(*error);
-                          // Runs only when this component drains its own inbox.
-                          box->Post([this, ad, err] { OnAdLoaded(ad, err.get()); });
-                        });
+  sdk->LoadInterstitial(
+      _adUnitId, request,
+      [box, this](std::shared_ptr<bs::InterstitialAd> ad, const bs::AdError* error) {
+        std::shared_ptr<bs::AdError> err;
+        if (error) err = std::make_shared<bs::AdError>(*error);
+        // Runs only when this component drains its own inbox.
+        box->Post([this, ad, err] { OnAdLoaded(ad, err.get()); });
+      });
 }
 
 void AdManager::OnAdLoaded(std::shared_ptr<bs::InterstitialAd> ad, const bs::AdError* error) {

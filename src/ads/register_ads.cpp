@@ -30,8 +30,7 @@ void RegisterAdsComponents(bs::Registry& reg) {
   reg.Add<GDPRScript>("GDPRScript")
       .Computed("_consentForm", "int",
                 [](const GDPRScript& g) {
-                  return g._consentForm ? bs::Json(g._consentForm->serial())
-                                        : bs::Json(nullptr);
+                  return g._consentForm ? bs::Json(g._consentForm->serial()) : bs::Json(nullptr);
                 })
       .Op("LoadConsentForm", &GDPRScript::LoadConsentForm);
 }

@@ -28,9 +28,7 @@ class AdvertTest : public ::testing::Test {
     sw.Sdks();
     sw.Load(0);
   }
-  AdManager& Manager() {
-    return *sw.world->FindWithTag("Persistent")->GetComponent<AdManager>();
-  }
+  AdManager& Manager() { return *sw.world->FindWithTag("Persistent")->GetComponent<AdManager>(); }
   Json HeldAd() { return sw.FieldOf("Host", "AdManager", "interstitialAd"); }
   SdkHub& Hub() { return *FindSdks(*sw.world); }
   // Until the close button is there, then a tap on it.
@@ -46,8 +44,8 @@ TEST_F(AdvertTest, LossBeforeTheFirstAdvertHasLoadedShowsNothing) {
   Start();
   sw.Frames(1);
   Manager().ShowAd();
-  EXPECT_THAT(sw.LogTexts(), ElementsAre("I Loading the interstitial ad.",
-                                         "E Interstitial ad is not ready yet."));
+  EXPECT_THAT(sw.LogTexts(),
+              ElementsAre("I Loading the interstitial ad.", "E Interstitial ad is not ready yet."));
   EXPECT_FALSE(Manager().showingAd);
   EXPECT_FALSE(Hub().adverts().Overlay().visible);
 }
@@ -70,14 +68,13 @@ TEST_F(AdvertTest, AShownAdvertIsReplacedByAFreshLoadOnceClosed) {
   EXPECT_FALSE(Manager().showingAd);
   EXPECT_FALSE(Hub().adverts().Overlay().visible);
   EXPECT_TRUE(HeldAd().is_null());
-  EXPECT_THAT(sw.LogTexts(),
-              ElementsAre("I Loading the interstitial ad.", StartsWith("I Interstitial ad loaded"),
-                          "I Showing interstitial ad.",
-                          "I Interstitial ad full screen content opened.",
-                          "I Interstitial ad recorded an impression.",
-                          "I Interstitial ad was clicked.",
-                          "I Interstitial ad full screen content closed.",
-                          "I Loading the interstitial ad."));
+  EXPECT_THAT(
+      sw.LogTexts(),
+      ElementsAre("I Loading the interstitial ad.", StartsWith("I Interstitial ad loaded"),
+                  "I Showing interstitial ad.", "I Interstitial ad full screen content opened.",
+                  "I Interstitial ad recorded an impression.", "I Interstitial ad was clicked.",
+                  "I Interstitial ad full screen content closed.",
+                  "I Loading the interstitial ad."));
 
   // Two losses in a row: the second advert is another one.
   sw.RunFor(0.4);
@@ -98,12 +95,12 @@ TEST_F(AdvertTest, AFailedFirstLoadMeansNoAdvertsForTheRun) {
   sw.RunFor(5);
   Manager().ShowAd();
   Manager().ShowAd();
-  EXPECT_THAT(sw.LogTexts(),
-              ElementsAre("I Loading the interstitial ad.",
-                          "E interstitial ad failed to load an ad with error : no fill: no advert "
-                          "to serve for unit \"unit-test\"",
-                          "E Interstitial ad is not ready yet.",
-                          "E Interstitial ad is not ready yet."));
+  EXPECT_THAT(
+      sw.LogTexts(),
+      ElementsAre("I Loading the interstitial ad.",
+                  "E interstitial ad failed to load an ad with error : no fill: no advert "
+                  "to serve for unit \"unit-test\"",
+                  "E Interstitial ad is not ready yet.", "E Interstitial ad is not ready yet."));
   EXPECT_EQ(Hub().adverts().PendingLoads(), 0u);
 }
 

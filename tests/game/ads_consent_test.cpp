@@ -71,7 +71,8 @@ TEST_F(ConsentTest, NoNetworkEndsTheFlowWithOneErrorLine) {
   sw.Load(1);
   sw.RunFor(2);
   EXPECT_FALSE(FormShown());
-  EXPECT_THAT(sw.LogTexts(), ElementsAre(HasSubstr("E network error: the network is not reachable")));
+  EXPECT_THAT(sw.LogTexts(),
+              ElementsAre(HasSubstr("E network error: the network is not reachable")));
 }
 
 TEST_F(ConsentTest, WithoutTheSdkTheFlowSaysSoOnce) {

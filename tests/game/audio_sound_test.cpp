@@ -2,12 +2,12 @@
 
 #include <set>
 
+#include "ads_fixture.h"
 #include "audio/music_class.h"
 #include "audio/random_pitch.h"
 #include "audio/sound_control.h"
 #include "audio/sound_manager.h"
 #include "audio/sound_volumen.h"
-#include "ads_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/storage/pref_store.h"
 #include "platform/ui/slider.h"

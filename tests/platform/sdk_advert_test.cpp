@@ -35,7 +35,9 @@ class AdvertSdkTest : public ::testing::Test {
     ev.onImpressionRecorded = [this] { heard.Add("impression"); };
     ev.onClicked = [this] { heard.Add("clicked"); };
     ev.onFullScreenContentClosed = [this] { heard.Add("closed"); };
-    ev.onFullScreenContentFailed = [this](const AdError& e) { heard.Add("failed open: " + e.message); };
+    ev.onFullScreenContentFailed = [this](const AdError& e) {
+      heard.Add("failed open: " + e.message);
+    };
     sdk.AddEventHandlers(ad, ev);
   }
 };
@@ -139,9 +141,9 @@ TEST_F(AdvertSdkTest, ShowFailsWhenConfiguredOrWhenTheScreenIsTaken) {
   ASSERT_TRUE(rig.screen.Claim("consent form"));
   ShowWithHandlers();
   rig.Advance(sdk, 0.02);
-  EXPECT_THAT(heard.Lines(),
-              ElementsAre("loaded", "failed open: another full-screen content is showing "
-                                    "(consent form)"));
+  EXPECT_THAT(heard.Lines(), ElementsAre("loaded",
+                                         "failed open: another full-screen content is showing "
+                                         "(consent form)"));
   EXPECT_FALSE(sdk.Overlay().visible);
   EXPECT_FALSE(sdk.CanShowAd(ad));
   rig.screen.Release("consent form");
@@ -213,8 +215,8 @@ TEST(AdvertCreatives, ParseErrorsNameTheFileTheCreativeAndTheField) {
 TEST(AdvertCreatives, TheGamesOwnCreativesLoadAndNameAtlasSprites) {
   std::vector<AdCreative> out;
   std::string error;
-  ASSERT_TRUE(LoadCreatives(std::string(BANKSHOT_CONTENT_DIR) + "/ads/creatives.json", &out,
-                            &error))
+  ASSERT_TRUE(
+      LoadCreatives(std::string(BANKSHOT_CONTENT_DIR) + "/ads/creatives.json", &out, &error))
       << error;
   ASSERT_FALSE(out.empty());
   const art::Atlas atlas = art::BuildGameAtlas();

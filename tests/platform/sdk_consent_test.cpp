@@ -125,7 +125,8 @@ TEST_F(ConsentSdkTest, ChoicesOnTheFormAndWhatTheyRecord) {
   run->LoadForm();
   run->Show();
   o = sdk->Overlay();
-  EXPECT_TRUE(sdk->HandlePointer(Tap({o.declineRect.x + 0.01f, o.declineRect.y + 0.01f}, true, true)));
+  EXPECT_TRUE(
+      sdk->HandlePointer(Tap({o.declineRect.x + 0.01f, o.declineRect.y + 0.01f}, true, true)));
   rig.Advance(*sdk, 0.02);
   EXPECT_EQ(sdk->GetConsentStatus(), ConsentStatus::Obtained);
   EXPECT_FALSE(sdk->Decision().consented);

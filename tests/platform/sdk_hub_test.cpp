@@ -1,10 +1,11 @@
+#include "platform/sdk/sdk_hub.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
 #include "platform/data/register_platform.h"
 #include "platform/data/registry.h"
-#include "platform/sdk/sdk_hub.h"
 #include "sdk_test_support.h"
 #include "support/test_services.h"
 
@@ -122,9 +123,8 @@ TEST(SdkHub, AWorldEndingWithAnswersOnTheWayLeavesNothingBehind) {
     o.waitForCallbacks = false;
     SdkHub& hub = AttachSdks(*hw.world, o);
     for (int i = 0; i < 50; ++i)
-      hub.adverts().LoadInterstitial("unit", {}, [heard](InterstitialHandle, const AdError*) {
-        ++*heard;
-      });
+      hub.adverts().LoadInterstitial("unit", {},
+                                     [heard](InterstitialHandle, const AdError*) { ++*heard; });
     hw.Frames(16);
   }
   // The world (and its hub) is gone; nothing runs later, nothing is left registered.

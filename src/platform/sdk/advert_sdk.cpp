@@ -18,12 +18,18 @@ const char* kScreenOwner = "advert";
 
 const char* CodeName(AdError::Code c) {
   switch (c) {
-    case AdError::Code::Internal: return "internal error";
-    case AdError::Code::InvalidRequest: return "invalid request";
-    case AdError::Code::NetworkError: return "network error";
-    case AdError::Code::NoFill: return "no fill";
-    case AdError::Code::NotReady: return "not ready";
-    case AdError::Code::ScreenBusy: return "screen busy";
+    case AdError::Code::Internal:
+      return "internal error";
+    case AdError::Code::InvalidRequest:
+      return "invalid request";
+    case AdError::Code::NetworkError:
+      return "network error";
+    case AdError::Code::NoFill:
+      return "no fill";
+    case AdError::Code::NotReady:
+      return "not ready";
+    case AdError::Code::ScreenBusy:
+      return "screen busy";
   }
   return "error";
 }
@@ -43,9 +49,7 @@ bool ReadColor(const nlohmann::json& j, Color* out) {
 
 }  // namespace
 
-std::string AdError::ToString() const {
-  return std::string(CodeName(code)) + ": " + message;
-}
+std::string AdError::ToString() const { return std::string(CodeName(code)) + ": " + message; }
 
 void AdRequest::AddKeyword(const std::string& keyword) {
   if (!keyword.empty()) keywords.insert(keyword);
@@ -54,8 +58,8 @@ void AdRequest::AddKeyword(const std::string& keyword) {
 std::string ResponseInfo::ToString() const {
   std::string kw;
   for (const std::string& k : keywords) kw += (kw.empty() ? "" : ", ") + k;
-  return "house network, unit \"" + adUnitId + "\", creative \"" + creativeId +
-         "\", request " + std::to_string(requestNumber) + ", keywords [" + kw + "]";
+  return "house network, unit \"" + adUnitId + "\", creative \"" + creativeId + "\", request " +
+         std::to_string(requestNumber) + ", keywords [" + kw + "]";
 }
 
 bool ParseCreatives(const std::string& text, const std::string& shownAs,
@@ -183,8 +187,7 @@ void AdvertSdk::Show(const InterstitialHandle& ad) {
   events_.push_back({ad, EventKind::Impression, {}});
 }
 
-void AdvertSdk::FailShow(const InterstitialHandle& ad, AdError::Code code,
-                         const std::string& why) {
+void AdvertSdk::FailShow(const InterstitialHandle& ad, AdError::Code code, const std::string& why) {
   if (ad->state == InterstitialAd::State::Loaded) ad->state = InterstitialAd::State::Done;
   events_.push_back({ad, EventKind::Failed, {code, why}});
 }
@@ -254,8 +257,9 @@ void AdvertSdk::Update(double now) {
     }
     for (PendingLoad& l : loads_)
       if (l.due < 0) l.due = now + b.latency;
-    auto split = std::stable_partition(loads_.begin(), loads_.end(),
-                                       [&](const PendingLoad& l) { return l.due > now + kDueTolerance; });
+    auto split = std::stable_partition(loads_.begin(), loads_.end(), [&](const PendingLoad& l) {
+      return l.due > now + kDueTolerance;
+    });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(loads_.end()));
     loads_.erase(split, loads_.end());
     events.swap(events_);
@@ -265,10 +269,18 @@ void AdvertSdk::Update(double now) {
       for (const InterstitialEvents& h : e.ad->handlers) {
         std::function<void()> call;
         switch (e.kind) {
-          case EventKind::Opened: call = h.onFullScreenContentOpened; break;
-          case EventKind::Impression: call = h.onImpressionRecorded; break;
-          case EventKind::Clicked: call = h.onClicked; break;
-          case EventKind::Closed: call = h.onFullScreenContentClosed; break;
+          case EventKind::Opened:
+            call = h.onFullScreenContentOpened;
+            break;
+          case EventKind::Impression:
+            call = h.onImpressionRecorded;
+            break;
+          case EventKind::Clicked:
+            call = h.onClicked;
+            break;
+          case EventKind::Closed:
+            call = h.onFullScreenContentClosed;
+            break;
           case EventKind::Failed:
             if (h.onFullScreenContentFailed) {
               auto f = h.onFullScreenContentFailed;
@@ -300,8 +312,7 @@ void AdvertSdk::HideLocked() {
 
 bool AdvertSdk::CloseShownLocked(std::string* problem) {
   if (!shown_) return Refuse(problem, "no advert is shown");
-  if (!overlay_.closeAvailable)
-    return Refuse(problem, "the close button is not there yet");
+  if (!overlay_.closeAvailable) return Refuse(problem, "the close button is not there yet");
   InterstitialHandle ad = shown_;
   ad->state = InterstitialAd::State::Done;
   HideLocked();

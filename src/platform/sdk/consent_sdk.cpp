@@ -49,8 +49,10 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
   while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false, *error = temp + ": " + std::strerror(errno);
-    else done += static_cast<size_t>(n);
+    if (n <= 0)
+      ok = false, *error = temp + ": " + std::strerror(errno);
+    else
+      done += static_cast<size_t>(n);
   }
   if (ok && ::fsync(fd) != 0) ok = false, *error = temp + ": " + std::strerror(errno);
   ::close(fd);
@@ -64,10 +66,14 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string* 
 
 const char* ConsentStatusName(ConsentStatus s) {
   switch (s) {
-    case ConsentStatus::Unknown: return "unknown";
-    case ConsentStatus::NotRequired: return "not required";
-    case ConsentStatus::Required: return "required";
-    case ConsentStatus::Obtained: return "obtained";
+    case ConsentStatus::Unknown:
+      return "unknown";
+    case ConsentStatus::NotRequired:
+      return "not required";
+    case ConsentStatus::Required:
+      return "required";
+    case ConsentStatus::Obtained:
+      return "obtained";
   }
   return "unknown";
 }
@@ -75,11 +81,20 @@ const char* ConsentStatusName(ConsentStatus s) {
 std::string FormError::ToString() const {
   const char* name = "internal error";
   switch (code) {
-    case Code::Internal: break;
-    case Code::NetworkError: name = "network error"; break;
-    case Code::Unavailable: name = "form unavailable"; break;
-    case Code::AlreadyUsed: name = "form already used"; break;
-    case Code::ScreenBusy: name = "screen busy"; break;
+    case Code::Internal:
+      break;
+    case Code::NetworkError:
+      name = "network error";
+      break;
+    case Code::Unavailable:
+      name = "form unavailable";
+      break;
+    case Code::AlreadyUsed:
+      name = "form already used";
+      break;
+    case Code::ScreenBusy:
+      name = "screen busy";
+      break;
   }
   return std::string(name) + ": " + message;
 }
@@ -218,10 +233,9 @@ void ConsentSdk::AnswerLocked(Pending& p, std::vector<std::function<void()>>* ca
     }
     const ConsentDebugSettings& debug = p.parameters.consentDebugSettings;
     const std::string device = settings_ ? settings_->GetString("consent.deviceId", "") : "";
-    const bool testDevice =
-        !device.empty() && std::find(debug.testDeviceHashedIds.begin(),
-                                     debug.testDeviceHashedIds.end(),
-                                     device) != debug.testDeviceHashedIds.end();
+    const bool testDevice = !device.empty() && std::find(debug.testDeviceHashedIds.begin(),
+                                                         debug.testDeviceHashedIds.end(),
+                                                         device) != debug.testDeviceHashedIds.end();
     bool eea = IsEEA(settings_ ? settings_->GetString("consent.geography", "EEA") : "EEA");
     if (testDevice && debug.debugGeography != DebugGeography::Disabled)
       eea = debug.debugGeography == DebugGeography::EEA;

@@ -126,8 +126,8 @@ class ConsentSdk {
   std::vector<Pending> pending_;
   std::vector<std::function<void()>> toSend_;
   ConsentDecision decision_;
-  bool updated_ = false;    // an update has succeeded
-  bool required_ = false;   // the user's geography asks for consent
+  bool updated_ = false;   // an update has succeeded
+  bool required_ = false;  // the user's geography asks for consent
   bool formAvailable_ = false;
   int forms_ = 0;
   ConsentFormHandle shown_;

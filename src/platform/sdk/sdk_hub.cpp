@@ -26,8 +26,8 @@ SdkHub::SdkHub(const World& world, const SdkOptions& options)
       !LoadCreatives(options.creativesFile, &creatives, &creativesError_))
     creatives.clear();
   const Services& s = world.services();
-  adverts_ = std::make_unique<AdvertSdk>(*worker_, screen_, s.settings, s.net,
-                                         std::move(creatives));
+  adverts_ =
+      std::make_unique<AdvertSdk>(*worker_, screen_, s.settings, s.net, std::move(creatives));
   consent_ = std::make_unique<ConsentSdk>(*worker_, screen_, s.settings, s.net, s.log,
                                           options.consentFile);
 }
@@ -98,8 +98,8 @@ nlohmann::json SdkHub::Describe() const {
   nlohmann::json consent = {
       {"visible", c.visible},
       {"status", ConsentStatusName(consent_->GetConsentStatus())},
-      {"decision", d.made ? nlohmann::json(d.consented ? "consent" : "decline")
-                          : nlohmann::json(nullptr)}};
+      {"decision",
+       d.made ? nlohmann::json(d.consented ? "consent" : "decline") : nlohmann::json(nullptr)}};
   if (c.visible) consent["form"] = c.formSerial;
   return {{"advert", advert}, {"consent", consent}};
 }
