@@ -1,0 +1,354 @@
+#include "platform/host/window/window_host.h"
+
+#define GLFW_INCLUDE_ES2
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+
+#include "art/dump.h"
+#include "platform/audio/openal/openal_mixer.h"
+#include "platform/host/window/png_file.h"
+#include "platform/render/gl/frame_builder.h"
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/sdk/sdk_hub.h"
+#include "platform/storage/user_data_dir.h"
+
+namespace bs {
+
+namespace {
+
+constexpr double kMaxFrameDt = 0.25;
+
+// Poll the inner source, then let the SDK overlays take the pointer first.
+class OverlayFirstPointer : public PointerSource {
+ public:
+  OverlayFirstPointer(PointerSource* inner, SdkHub* hub) : inner_(inner), hub_(hub) {}
+  void Poll(double time, PointerState& state) override {
+    inner_->Poll(time, state);
+    if (hub_) hub_->FilterPointer(state);
+  }
+
+ private:
+  PointerSource* inner_;
+  SdkHub* hub_;
+};
+
+WindowSession* SessionOf(GLFWwindow* w) {
+  return static_cast<WindowSession*>(glfwGetWindowUserPointer(w));
+}
+
+void OnGlfwError(int code, const char* text) {
+  std::fprintf(stderr, "bankshot: window system: %s (%d)\n", text, code);
+}
+
+GLFWwindow* CreateWindow(int w, int h, bool visible, bool fullscreen) {
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_VISIBLE, visible ? GLFW_TRUE : GLFW_FALSE);
+  GLFWmonitor* monitor = fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+  if (monitor)
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) w = mode->width, h = mode->height;
+  GLFWwindow* win = glfwCreateWindow(w, h, "Bankshot", monitor, nullptr);
+  if (win) return win;
+  // Some X servers offer ES contexts only through EGL.
+  glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+  return glfwCreateWindow(w, h, "Bankshot", monitor, nullptr);
+}
+
+}  // namespace
+
+WindowSession::WindowSession(PlayOptions options, std::string contentDir,
+                             std::function<void(Registry&)> registerTypes)
+    : options_(std::move(options)),
+      contentDir_(std::move(contentDir)),
+      registerTypes_(std::move(registerTypes)) {}
+
+WindowSession::~WindowSession() {
+  if (recorder_) {
+    std::string error;
+    if (!recorder_->Write(&error)) std::fprintf(stderr, "bankshot play: %s\n", error.c_str());
+  }
+  if (host_) {
+    host_->world().SetMixer(nullptr);
+    host_.reset();
+  }
+  mixer_.reset();
+  if (window_) glfwMakeContextCurrent(window_);
+  renderer_.reset();
+  if (window_) glfwDestroyWindow(window_);
+  if (glfwUp_) glfwTerminate();
+}
+
+bool WindowSession::Open(std::string* error, bool visible) {
+  // Sounds take a while to synthesize and nothing needs them before the first Play.
+  if (!options_.FixedStep()) {
+    effects_ = std::async(std::launch::async, art::BuildGameSounds);
+    music_ = std::async(std::launch::async, art::BuildMusicLoop);
+  }
+
+  std::vector<InputEvent> events;
+  if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
+
+  glfwSetErrorCallback(OnGlfwError);
+  if (!glfwInit()) {
+    *error = "no window system (is DISPLAY set?)";
+    return false;
+  }
+  glfwUp_ = true;
+  window_ = CreateWindow(options_.width, options_.height, visible, options_.fullscreen);
+  if (!window_) {
+    *error = "could not open an OpenGL ES 2 window";
+    return false;
+  }
+  glfwMakeContextCurrent(window_);
+  // Scripted runs are not paced by the display.
+  glfwSwapInterval(options_.FixedStep() ? 0 : 1);
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
+    SessionOf(w)->OnKey(key, action);
+  });
+  glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
+    SessionOf(w)->OnMouseButton(button, action);
+  });
+  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+    SessionOf(w)->OnCursor(x, y);
+  });
+
+  atlas_ = art::BuildGameAtlas();
+  std::string fontError;
+  if (!font_.Load(art::kGameFontPath, &fontError))
+    std::fprintf(stderr, "bankshot play: %s; text will not show\n", fontError.c_str());
+  renderer_ = std::make_unique<gl::GlRenderer>();
+  if (!renderer_->Init(atlas_, font_, error)) return false;
+  builder_ = std::make_unique<gl::FrameBuilder>(atlas_, font_);
+
+  HeadlessOptions ho;
+  ho.contentDir = contentDir_;
+  // A scripted run never touches the player's saved games unless it is asked to.
+  ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
+  ho.dataDir = options_.dataDir;
+  ho.seed = options_.haveSeed ? options_.seed
+            : options_.FixedStep()
+                ? 1
+                : static_cast<uint64_t>(
+                      std::chrono::steady_clock::now().time_since_epoch().count());
+  ho.frameDt = static_cast<float>(kScriptedFrameDt);
+  ho.network = !options_.network.empty() ? options_.network
+               : options_.FixedStep()    ? std::string("local")
+                                         : std::string();
+  host_ = std::make_unique<HeadlessHost>(ho, registerTypes_);
+  if (!host_->LoadContent(error)) return false;
+
+  sdks_ = FindSdks(host_->world());
+  if (!sdks_) {
+    SdkOptions so;
+    so.creativesFile = CreativesPath(contentDir_);
+    if (ho.useFileStore) so.consentFile = ConsentFilePath(UserDataDir(ho.dataDir));
+    so.waitForCallbacks = options_.FixedStep();
+    sdks_ = &AttachSdks(host_->world(), so);
+  }
+
+  if (!options_.FixedStep()) OpenSound();
+
+  if (options_.FixedStep()) {
+    script_ = std::make_unique<ScriptedPointer>(std::move(events));
+    host_->SetScript(script_.get());
+    filtered_ = std::make_unique<OverlayFirstPointer>(script_.get(), sdks_);
+    host_->SetPointerSource(filtered_.get());
+  } else {
+    live_ = &mouse_;
+  }
+  if (!options_.record.empty()) {
+    const std::string scene = options_.scene.empty() ? "0" : options_.scene;
+    recorder_ = std::make_unique<InputRecorder>(
+        options_.record, "recorded in a window from scene " + scene + " with seed " +
+                             std::to_string(ho.seed) + ": bankshot sim " + scene + " --seed " +
+                             std::to_string(ho.seed) + " --input " + options_.record);
+  }
+  return host_->LoadScene(options_.scene.empty() ? std::string("0") : options_.scene, error);
+}
+
+void WindowSession::OpenSound() {
+  std::string why;
+  mixer_ = OpenAlMixer::Open(&why);
+  if (!mixer_) {
+    std::fprintf(stderr, "bankshot play: %s; playing without sound\n", why.c_str());
+    return;
+  }
+  mixer_->SetClipProvider([this](const std::string& name, OpenAlMixer& m) {
+    if (effects_.valid())
+      for (const art::PcmClip& c : effects_.get()) m.AddClip(c);
+    if (name == "music" && music_.valid()) m.AddClip(music_.get());
+  });
+  host_->world().SetMixer(mixer_.get());
+}
+
+void WindowSession::SetPointerSource(PointerSource* source) {
+  if (options_.FixedStep()) {
+    filtered_ = std::make_unique<OverlayFirstPointer>(source, sdks_);
+    host_->SetPointerSource(filtered_.get());
+  } else {
+    live_ = source;
+  }
+}
+
+void WindowSession::Step(double dt) {
+  glfwPollEvents();
+  if (backPressed_) {
+    backPressed_ = false;
+    Back();
+  }
+  if (closed_ || glfwWindowShouldClose(window_)) {
+    closed_ = true;
+    if (!world().QuitRequested()) world().Quit();
+    return;
+  }
+  if (options_.FixedStep()) {
+    host_->RunFrame();
+    return;
+  }
+  dt = std::clamp(dt, 1e-4, kMaxFrameDt);
+  int fbW = 0, fbH = 0;
+  glfwGetFramebufferSize(window_, &fbW, &fbH);
+  mouse_.SetScreen(std::max(fbW, 1), std::max(fbH, 1));
+  World& w = world();
+  const double frameTime = w.NowPrecise() + dt;
+  if (live_) live_->Poll(frameTime, w.pointer());
+  if (recorder_) {
+    recorder_->Observe(frameTime, w.pointer());
+    if (w.pointer().releasedThisFrame) recorder_->Write(nullptr);
+  }
+  if (sdks_) sdks_->FilterPointer(w.pointer());
+  w.Frame(static_cast<float>(dt));
+}
+
+void WindowSession::RunFixed(double seconds) {
+  const double end = world().NowPrecise() + seconds;
+  while (!Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6) Step(0);
+}
+
+void WindowSession::Draw() {
+  int fbW = 0, fbH = 0;
+  glfwGetFramebufferSize(window_, &fbW, &fbH);
+  if (fbW <= 0 || fbH <= 0) return;  // minimised
+  gl::FrameOptions fo;
+  fo.debugLines = options_.debugLines;
+  builder_->Build(world(), sdks_, fbW, fbH, fo, list_);
+  renderer_->Draw(list_, fbW, fbH);
+}
+
+void WindowSession::Swap() { glfwSwapBuffers(window_); }
+
+std::vector<uint8_t> WindowSession::ReadPixels(int* w, int* h) const {
+  glfwGetFramebufferSize(window_, w, h);
+  return renderer_->ReadPixels(*w, *h);
+}
+
+bool WindowSession::Done() const { return closed_ || host_->QuitRequested(); }
+
+int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDrawCalls() : 0; }
+
+void WindowSession::OnKey(int key, int action) {
+  if (action != GLFW_PRESS) return;
+  if (key == GLFW_KEY_ESCAPE) backPressed_ = true;
+  if (key == GLFW_KEY_F11) ToggleFullscreen();
+}
+
+void WindowSession::Back() {
+  // An overlay is the SDK's screen: it closes through its own buttons.
+  if (sdks_ && (sdks_->adverts().Overlay().visible || sdks_->consent().Overlay().visible))
+    return;
+  World& w = world();
+  const SceneInfo& scene = w.ActiveScene();
+  if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {
+    w.Quit();
+    return;
+  }
+  w.LoadScene("MainMenu");
+}
+
+void WindowSession::ToggleFullscreen() {
+  if (GLFWmonitor* m = glfwGetWindowMonitor(window_)) {
+    (void)m;
+    glfwSetWindowMonitor(window_, nullptr, windowedX_, windowedY_,
+                         windowedW_ > 0 ? windowedW_ : options_.width,
+                         windowedH_ > 0 ? windowedH_ : options_.height, GLFW_DONT_CARE);
+    return;
+  }
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+  if (!mode) return;
+  glfwGetWindowPos(window_, &windowedX_, &windowedY_);
+  glfwGetWindowSize(window_, &windowedW_, &windowedH_);
+  glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+}
+
+Vec2 WindowSession::CursorToFramebuffer(double x, double y) const {
+  int ww = 1, wh = 1, fw = 1, fh = 1;
+  glfwGetWindowSize(window_, &ww, &wh);
+  glfwGetFramebufferSize(window_, &fw, &fh);
+  const double sx = ww > 0 ? double(fw) / ww : 1.0, sy = wh > 0 ? double(fh) / wh : 1.0;
+  return {static_cast<float>(x * sx), static_cast<float>(fh - y * sy)};
+}
+
+void WindowSession::OnMouseButton(int button, int action) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window_, &x, &y);
+  mouse_.OnButton(action == GLFW_PRESS, CursorToFramebuffer(x, y));
+}
+
+void WindowSession::OnCursor(double x, double y) { mouse_.OnMove(CursorToFramebuffer(x, y)); }
+
+int RunWindow(int argc, char** argv, const std::string& contentDir,
+              const std::function<void(Registry&)>& registerTypes) {
+  PlayOptions options;
+  const std::string bad = ParsePlayArgs(argc, argv, &options);
+  if (bad == "help") {
+    std::cout << kPlayUsage;
+    return 0;
+  }
+  if (!bad.empty()) {
+    std::cerr << "bankshot play: " << bad << "\n" << kPlayUsage;
+    return 2;
+  }
+  WindowSession session(options, contentDir, registerTypes);
+  std::string error;
+  if (!session.Open(&error)) {
+    std::cerr << "bankshot play: " << error << "\n";
+    return 1;
+  }
+  if (!options.screenshot.empty()) {
+    session.RunFixed(options.after);
+    session.Draw();
+    int w = 0, h = 0;
+    const std::vector<uint8_t> pixels = session.ReadPixels(&w, &h);
+    if (!WriteRgbaPng(options.screenshot, w, h, pixels, &error)) {
+      std::cerr << "bankshot play: " << error << "\n";
+      return 1;
+    }
+    std::printf("bankshot play: %s, %dx%d, after %.3f s of \"%s\" (%d draw calls, %zu quads)\n",
+                options.screenshot.c_str(), w, h, session.world().NowPrecise(),
+                session.world().ActiveScene().name.c_str(), session.lastDrawCalls(),
+                session.lastQuads());
+    return 0;
+  }
+  double last = glfwGetTime();
+  while (!session.Done()) {
+    const double now = glfwGetTime();
+    session.Step(now - last);
+    last = now;
+    if (session.Done()) break;
+    session.Draw();
+    session.Swap();
+  }
+  return 0;
+}
+
+}  // namespace bs

@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "art/atlas.h"
+#include "art/font.h"
+#include "art/sounds.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/window/input_recorder.h"
+#include "platform/host/window/play_options.h"
+#include "platform/host/window/window_pointer.h"
+#include "platform/render/gl/draw_list.h"
+
+struct GLFWwindow;
+
+namespace bs {
+
+class OpenAlMixer;
+class SdkHub;
+namespace gl {
+class FrameBuilder;
+class GlRenderer;
+}  // namespace gl
+
+// A game in a window: the headless host's world and services, drawn with GL ES 2, heard
+// through OpenAL, played with the mouse (or a script). RunWindow drives one; benchmarks
+// and tests drive one frame at a time.
+class WindowSession {
+ public:
+  WindowSession(PlayOptions options, std::string contentDir,
+                std::function<void(Registry&)> registerTypes);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  // Window and context, art, renderer, content, sound, first scene. False with one line.
+  bool Open(std::string* error, bool visible = true);
+  // Input, then one frame of the game: measured dt in play, fixed in scripted runs.
+  void Step(double dt);
+  void Draw();
+  void Swap();
+  // Frames of kScriptedFrameDt until `seconds` of game time have passed or the game quits.
+  void RunFixed(double seconds);
+  // The framebuffer as it was last drawn, top row first.
+  std::vector<uint8_t> ReadPixels(int* w, int* h) const;
+  // Game time for the loop; close button, Escape and F11 are dealt with here.
+  bool Done() const;
+
+  HeadlessHost& host() { return *host_; }
+  World& world() { return host_->world(); }
+  GLFWwindow* window() const { return window_; }
+  int lastDrawCalls() const;
+  size_t lastQuads() const { return list_.QuadCount(); }
+  void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
+
+  // Window callbacks land here.
+  void OnKey(int key, int action);
+  void OnMouseButton(int button, int action);
+  void OnCursor(double x, double y);
+
+ private:
+  void Back();
+  void ToggleFullscreen();
+  void OpenSound();
+  Vec2 CursorToFramebuffer(double x, double y) const;
+
+  PlayOptions options_;
+  std::string contentDir_;
+  std::function<void(Registry&)> registerTypes_;
+  GLFWwindow* window_ = nullptr;
+  bool glfwUp_ = false;
+  art::Atlas atlas_;
+  art::Font font_;
+  std::unique_ptr<gl::GlRenderer> renderer_;
+  std::unique_ptr<gl::FrameBuilder> builder_;
+  gl::DrawList list_;
+  std::unique_ptr<OpenAlMixer> mixer_;
+  std::future<std::vector<art::PcmClip>> effects_;
+  std::future<art::PcmClip> music_;
+  std::unique_ptr<HeadlessHost> host_;
+  SdkHub* sdks_ = nullptr;
+  WindowPointer mouse_;
+  std::unique_ptr<ScriptedPointer> script_;
+  std::unique_ptr<PointerSource> filtered_;
+  PointerSource* live_ = nullptr;
+  std::unique_ptr<InputRecorder> recorder_;
+  bool backPressed_ = false;
+  bool closed_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;
+};
+
+// `bankshot play`; argv starts after "play". Returns the process exit code.
+int RunWindow(int argc, char** argv, const std::string& contentDir,
+              const std::function<void(Registry&)>& registerTypes);
+
+}  // namespace bs

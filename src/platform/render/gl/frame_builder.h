@@ -1,0 +1,69 @@
+#pragma once
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "art/atlas.h"
+#include "art/font.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/sprite_quads.h"
+#include "platform/render/gl/text_quads.h"
+
+namespace bs {
+class World;
+class SdkHub;
+class Image;
+class Button;
+}  // namespace bs
+
+namespace bs::gl {
+
+struct FrameOptions {
+  bool debugLines = false;
+};
+
+// Turns the state of a world into the quads of one frame, back to front: the camera's view
+// letterboxed at 16:9 (sprites by sorting order, walls with their shadows, lines, particles,
+// debug lines), the bars, the UI canvases, then the SDK overlays above everything.
+class FrameBuilder {
+ public:
+  FrameBuilder(const art::Atlas& atlas, const art::Font& font);
+
+  void Build(World& world, SdkHub* sdks, int screenW, int screenH, const FrameOptions& options,
+             DrawList& out);
+
+  void AddWorld(World& world, int screenW, int screenH, bool debugLines, DrawList& out);
+  void AddUi(World& world, int screenW, int screenH, DrawList& out);
+  void AddOverlays(SdkHub& sdks, int screenW, int screenH, DrawList& out);
+
+  // Null, with one message on stderr per name, when the atlas has no such sprite.
+  const art::AtlasRegion* Region(const std::string& name, const std::string& where);
+  const art::Atlas& atlas() const { return atlas_; }
+  const art::Font& font() const { return font_; }
+
+ private:
+  struct Item {
+    int order;
+    float z;
+    int layer;  // shadows under everything else of their order
+    size_t seq;
+    size_t firstQuad, quadCount;
+  };
+  void AddPlainRect(DrawList& out, Rect r, Color c);
+  void AddImage(DrawList& out, const Image& image, const Button* button, int screenW,
+                int screenH);
+  void AddButtonBox(DrawList& out, Rect r, const std::string& sprite, Color tint,
+                    const std::string& label, Color labelColor, float textSize);
+
+  const art::Atlas& atlas_;
+  const art::Font& font_;
+  const art::AtlasRegion* white_ = nullptr;
+  std::set<std::string> reportedMissing_;
+  // Scratch, kept between frames so a frame allocates nothing once warm.
+  DrawList scratch_;
+  std::vector<Item> items_;
+  std::unordered_map<const Image*, const Button*> buttonOf_;
+};
+
+}  // namespace bs::gl
