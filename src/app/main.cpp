@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/art_dump_command.h"
 #include "app/sim_command.h"
 
 #if defined(BANKSHOT_HAS_WINDOW) && __has_include("platform/host/window/window_host.h")
@@ -17,6 +18,7 @@ const char* kUsage =
     "usage: bankshot [play]            play the game in a window\n"
     "       bankshot sim SCENE [...]   run a scene headless and dump its state (docs/sim.md)\n"
     "       bankshot sim --list-components\n"
+    "       bankshot art-dump DIR      write the sprites, glyphs and sounds to files\n"
     "       bankshot --help\n"
     "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
 
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
   }
   if (command == "play") return Play(argc - 2, argv + 2);
   if (command == "sim") return RunSimCommand(argc - 2, argv + 2, ContentDir());
+  if (command == "art-dump") return RunArtDumpCommand(argc - 2, argv + 2);
   std::cerr << "bankshot: unknown command \"" << command << "\"\n" << kUsage;
   return 2;
 }

@@ -1,0 +1,105 @@
+// The GL ES 2 renderer on a real context: what it is given is what lands in the framebuffer.
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_ES2
+#include <GLFW/glfw3.h>
+
+#include "platform/render/gl/gl_renderer.h"
+#include "platform/render/gl/sprite_quads.h"
+#include "platform/render/gl/text_quads.h"
+#include "window_test_support.h"
+
+namespace bs::windowtest {
+namespace {
+
+class GlRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = NoDisplayReason();
+    if (!why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
+    ASSERT_TRUE(glfwInit());
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    window = glfwCreateWindow(kW, kH, "test", nullptr, nullptr);
+    if (!window) {
+      glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+      window = glfwCreateWindow(kW, kH, "test", nullptr, nullptr);
+    }
+    ASSERT_NE(window, nullptr);
+    glfwMakeContextCurrent(window);
+    renderer = std::make_unique<gl::GlRenderer>();
+    std::string error;
+    ASSERT_TRUE(renderer->Init(GameArt().atlas, GameArt().font, &error)) << error;
+  }
+  void TearDown() override {
+    renderer.reset();
+    if (window) glfwDestroyWindow(window);
+    glfwTerminate();
+  }
+  // RGBA at (x, y) from the bottom-left, as GL counts.
+  std::array<int, 4> Pixel(const std::vector<uint8_t>& img, int x, int y) {
+    const size_t i = (size_t(kH - 1 - y) * kW + x) * 4;
+    return {img[i], img[i + 1], img[i + 2], img[i + 3]};
+  }
+  void White(gl::DrawList& list, Rect r, Color c) {
+    const art::AtlasRegion& w = *GameArt().atlas.Find("white");
+    const Vec2 mid{(w.u0 + w.u1) / 2, (w.v0 + w.v1) / 2};
+    list.AddRect(r, mid, mid, c);
+  }
+  static constexpr int kW = 320, kH = 180;
+  GLFWwindow* window = nullptr;
+  std::unique_ptr<gl::GlRenderer> renderer;
+};
+
+TEST_F(GlRendererTest, QuadsLandWhereTheyWereAskedWithTheirTintAndBlend) {
+  gl::DrawList list;
+  White(list, {0, 0, 160, 180}, {1, 0, 0, 1});
+  White(list, {80, 0, 160, 90}, {0, 0, 1, 0.5f});  // half over the red, half over black
+  renderer->Draw(list, kW, kH);
+  EXPECT_EQ(renderer->lastDrawCalls(), 1);
+  const auto img = renderer->ReadPixels(kW, kH);
+  EXPECT_EQ(Pixel(img, 40, 150), (std::array<int, 4>{255, 0, 0, 255}));
+  const auto over = Pixel(img, 120, 40);
+  EXPECT_NEAR(over[0], 128, 2);
+  EXPECT_NEAR(over[2], 128, 2);
+  const auto beside = Pixel(img, 200, 40);
+  EXPECT_NEAR(beside[0], 0, 1);
+  EXPECT_NEAR(beside[2], 128, 2);
+  EXPECT_EQ(Pixel(img, 300, 150)[0] + Pixel(img, 300, 150)[2], 0);
+}
+
+TEST_F(GlRendererTest, TextCoversItsGlyphsOnly) {
+  gl::DrawList list;
+  gl::TextStyle style;
+  style.size = 120;
+  style.color = {1, 1, 1, 1};
+  gl::AddText(list, GameArt().font, "I", {0, 0, kW, kH}, style);
+  renderer->Draw(list, kW, kH);
+  const auto img = renderer->ReadPixels(kW, kH);
+  int lit = 0, soft = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int v = Pixel(img, x, y)[0];
+      lit += v > 200;
+      soft += v > 20 && v <= 200;
+    }
+  // A bold capital I, 120 px tall, is a solid bar with a thin antialiased rim.
+  EXPECT_GT(lit, 1000);
+  EXPECT_LT(lit, 6000);
+  EXPECT_LT(soft, lit / 2);
+  EXPECT_GT(Pixel(img, kW / 2, kH / 2)[0], 200);
+  EXPECT_LT(Pixel(img, 10, 10)[0], 5);
+}
+
+TEST_F(GlRendererTest, MoreQuadsThanOneCallHoldsSplitIntoCalls) {
+  gl::DrawList list;
+  for (size_t i = 0; i < gl::GlRenderer::kQuadsPerCall + 10; ++i)
+    White(list, {float(i % kW), 0, 1, 1}, {0, 1, 0, 1});
+  renderer->Draw(list, kW, kH);
+  EXPECT_EQ(renderer->lastDrawCalls(), 2);
+  EXPECT_EQ(Pixel(renderer->ReadPixels(kW, kH), 5, 0)[1], 255);
+}
+
+}  // namespace
+}  // namespace bs::windowtest
