@@ -322,6 +322,51 @@ TEST_F(CoreTest, SceneLoadsReplaceObjectsKeepSurvivorsAndTheirCalls) {
   EXPECT_FALSE(world->SceneLoadPending());
 }
 
+TEST_F(CoreTest, OneFrameRunsItsPhasesInContractOrder) {
+  // Step hooks, first-frame of newcomers, presses, frame hooks, delayed calls, sequences,
+  // animators, destroys, then a scene load.
+  class Phases : public Recorder {
+   public:
+    void OnAnimate(float) override { Trace(*this, "animate"); }
+  };
+  reg.AddDerived<Phases, Recorder>("Phases");
+  SceneList list;
+  list.entries = {{3, "Next", ""}};
+  world->SetSceneList(list);
+  world->SetSceneLoader([](World& w, const SceneEntry&, std::string*) {
+    if (gTrace) gTrace->push_back("load");
+    return true;
+  });
+  world->pressSystem = [](World&) {
+    if (gTrace) gTrace->push_back("press");
+  };
+  world->uiPointerSystem = [](World&) {
+    if (gTrace) gTrace->push_back("ui");
+  };
+  Object* a = world->NewObject("A");
+  auto* p = a->AddComponent<Phases>();
+  world->Bring(a);
+  world->Frame(0.02f);
+  p->ScheduleCall("Pong", 0.f);
+  p->StartSequence("Blink");
+  p->ScheduleCall("Ping", 0.f);
+  world->LoadScene(3);
+  world->Destroy(a);
+  Take();
+  // The destroy drops A's calls and sequence; a survivor shows the rest of the order.
+  Object* b = world->NewObject("B");
+  auto* q = b->AddComponent<Phases>();
+  world->Bring(b);
+  world->MarkSurvivesSceneLoads(b);
+  q->ScheduleCall("Pong", 0.f);
+  q->StartSequence("Blink");
+  Take();
+  world->Frame(0.1f);  // five steps
+  EXPECT_THAT(Take(), ElementsAre("B:first", "B:step", "B:step", "B:step", "B:step", "B:step",
+                                  "press", "ui", "B:frame", "B:pong", "B:blink1", "B:animate",
+                                  "load", "B:loaded:Next"));
+}
+
 TEST_F(CoreTest, QuitRunsQuitHooksAndAsksToStop) {
   Object* a = Make("A");
   world->Bring(a);

@@ -502,7 +502,6 @@ void World::Frame(float dt) {
   while (stepTime_ + fixed <= frameTime_ + kTimeTolerance) {
     stepTime_ += fixed;
     PhysicsStep();
-    if (pendingLoad_ >= 0) break;
   }
   // 3. first-frame hooks of objects that appeared since
   RunPendingFirstFrames();
