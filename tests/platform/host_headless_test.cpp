@@ -6,7 +6,9 @@
 #include "data_test_support.h"
 #include "platform/data/content.h"
 #include "platform/data/scene_loader.h"
+#include "platform/host/headless_dump.h"
 #include "platform/host/press_system.h"
+#include "platform/sdk/sdk_hub.h"
 #include "platform/input/scripted_pointer.h"
 #include "platform/services/random.h"
 #include "platform/services/reachability.h"
@@ -198,6 +200,35 @@ TEST_F(HostScene, FixedFrameTimeSeededRandomAndForcedNetwork) {
   Random same(99);
   EXPECT_EQ(h.world().services().random->Next(), same.Next());
   EXPECT_EQ(h.world().services().net->Check(), NetworkReachability::NotReachable);
+}
+
+}  // namespace
+}  // namespace bs::datatest
+
+namespace bs::datatest {
+namespace {
+
+TEST_F(HostScene, OverlayTapsGoToTheAdvertAndConsentServices) {
+  HeadlessHost& h = Start();
+  ASSERT_NE(FindSdks(h.world()), nullptr) << "the host attaches both services";
+  ScriptedPointer script(Script(R"({"events": [
+      {"t": 0.02, "type": "advert", "action": "close"},
+      {"t": 0.04, "type": "consent", "action": "consent"}]})"));
+  h.SetScript(&script);
+  h.Run(0.1);
+  // Nothing is on screen, so neither tap lands; each says so instead of passing silently.
+  ASSERT_EQ(h.scriptProblems().size(), 2u);
+  EXPECT_NE(h.scriptProblems()[0].find("advert \"close\""), std::string::npos);
+  EXPECT_NE(h.scriptProblems()[1].find("consent \"consent\""), std::string::npos);
+  EXPECT_TRUE(DumpHost(h).contains("sdks"));
+
+  std::vector<InputEvent> events;
+  std::string err;
+  EXPECT_FALSE(ParseInputScript(R"({"events": [{"t": 0, "type": "advert"}]})", "in.json",
+                                &events, &err));
+  EXPECT_NE(err.find("\"action\""), std::string::npos) << err;
+  EXPECT_FALSE(ParseInputScript(R"({"events": [{"t": 0, "type": "down", "screen": [1, 1],
+      "action": "close"}]})", "in.json", &events, &err));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/host/headless_host.h"
+#include "platform/sdk/sdk_hub.h"
 #include "platform/services/log.h"
 #include "platform/storage/pref_store.h"
 
@@ -81,6 +82,7 @@ Json DumpHost(HeadlessHost& host) {
           {"objects", objects},
           {"prefs", {{"ints", ints}, {"floats", floats}}},
           {"log", log},
+          {"sdks", FindSdks(w) ? FindSdks(w)->Describe() : Json(nullptr)},
           {"scriptProblems", host.scriptProblems()}};
 }
 

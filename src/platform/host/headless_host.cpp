@@ -5,6 +5,7 @@
 
 #include "platform/data/content.h"
 #include "platform/host/press_system.h"
+#include "platform/sdk/sdk_hub.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
 #include "platform/services/random.h"
@@ -59,7 +60,14 @@ bool HeadlessHost::LoadContent(std::string* error) {
     return false;
   }
   if (!options_.network.empty()) settings_->Set("network", options_.network);
-  return bs::LoadContent(*world_, options_.contentDir, error);
+  if (!bs::LoadContent(*world_, options_.contentDir, error)) return false;
+  // The advert and consent services; the decision is kept only beside a lasting store.
+  SdkOptions sdk;
+  sdk.creativesFile = CreativesPath(options_.contentDir);
+  if (options_.useFileStore) sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
+  // Without creatives the network just has nothing to serve; the hub logs why.
+  AttachSdks(*world_, sdk);
+  return true;
 }
 
 bool HeadlessHost::LoadScene(int buildIndex, std::string* error) {
@@ -91,6 +99,8 @@ void HeadlessHost::RunFrame() {
   const float dt = options_.frameDt;
   const double frameTime = w.NowPrecise() + dt;
   if (pointer_) pointer_->Poll(frameTime, w.pointer());
+  // A shown advert or consent form takes the pointer before the game sees it.
+  if (SdkHub* sdks = FindSdks(w)) sdks->FilterPointer(w.pointer());
   std::vector<InputEvent> actions;
   if (script_) actions = script_->TakeDueActions(frameTime);
   if (actions.empty()) {
@@ -109,6 +119,17 @@ void HeadlessHost::RunFrame() {
 
 void HeadlessHost::ApplyAction(const InputEvent& e) {
   World& w = *world_;
+  if (e.kind == InputEvent::Kind::Advert || e.kind == InputEvent::Kind::Consent) {
+    const std::string target = e.kind == InputEvent::Kind::Advert ? "advert" : "consent";
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f s", e.t);
+    SdkHub* sdks = FindSdks(w);
+    std::string problem = sdks ? "" : "no advert or consent service";
+    if (!sdks || !sdks->ApplyScriptAction(target, e.action, &problem))
+      scriptProblems_.push_back(std::string(at) + ": " + target + " \"" + e.action + "\": " +
+                                problem);
+    return;
+  }
   const bool click = e.kind == InputEvent::Kind::Click;
   const char* typeName = click ? "Button" : "Slider";
   char at[32];

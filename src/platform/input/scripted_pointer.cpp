@@ -55,14 +55,17 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
     if (t == e.end() || !t->is_number() || t->get<double>() < 0 || t->get<double>() > 1e7)
       return Fail(error, at + "\"t\": expected a time in seconds, from 0");
     if (type == e.end() || !type->is_string())
-      return Fail(error, at + "\"type\": expected down, move, up, tap, click or slider");
+      return Fail(error,
+                  at + "\"type\": expected down, move, up, tap, click, slider, advert or consent");
     const std::string kind = type->get<std::string>();
     InputEvent ev;
     ev.t = t->get<double>();
     using K = InputEvent::Kind;
     static const std::pair<const char*, K> kKinds[] = {{"down", K::Down},   {"move", K::Move},
                                                        {"up", K::Up},       {"tap", K::Down},
-                                                       {"click", K::Click}, {"slider", K::Slider}};
+                                                       {"click", K::Click}, {"slider", K::Slider},
+                                                       {"advert", K::Advert},
+                                                       {"consent", K::Consent}};
     const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                      [&](const auto& k) { return kind == k.first; });
     if (found == std::end(kKinds))
@@ -71,12 +74,21 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
     const bool tap = kind == "tap";
 
     auto world = e.find("world"), screen = e.find("screen"), path = e.find("path"),
-         value = e.find("value");
+         value = e.find("value"), action = e.find("action");
     for (auto& [key, v] : e.items())
       if (key != "t" && key != "type" && key != "world" && key != "screen" && key != "path" &&
-          key != "value" && key != "comment")
+          key != "value" && key != "action" && key != "comment")
         return Fail(error, at + "unknown key \"" + key + "\"");
-    if (IsPointer(ev.kind)) {
+    const bool overlay = ev.kind == InputEvent::Kind::Advert || ev.kind == InputEvent::Kind::Consent;
+    if (overlay) {
+      if (action == e.end() || !action->is_string() || action->get<std::string>().empty())
+        return Fail(error, at + "\"action\": expected what to tap on the " + kind);
+      if (world != e.end() || screen != e.end() || path != e.end() || value != e.end())
+        return Fail(error, at + "a " + kind + " event takes only \"action\"");
+      ev.action = action->get<std::string>();
+    } else if (action != e.end()) {
+      return Fail(error, at + "\"action\" belongs to advert and consent");
+    } else if (IsPointer(ev.kind)) {
       if (world != e.end() && screen != e.end())
         return Fail(error, at + "give \"world\" or \"screen\", not both");
       if (world != e.end() || screen != e.end()) {

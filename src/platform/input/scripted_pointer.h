@@ -11,7 +11,7 @@ namespace bs {
 // One line of an input script (docs/sim.md): pointer events, and UI actions that act on a
 // widget by its path without aiming at it.
 struct InputEvent {
-  enum class Kind { Down, Move, Up, Click, Slider };
+  enum class Kind { Down, Move, Up, Click, Slider, Advert, Consent };
   double t = 0;
   Kind kind = Kind::Move;
   bool hasPosition = false;
@@ -19,6 +19,7 @@ struct InputEvent {
   Vec2 position{};
   std::string path;   // Click, Slider
   float value = 0.f;  // Slider
+  std::string action;  // Advert, Consent: a tap on the overlay ("close", "consent", ...)
 };
 
 // Parses {"events": [...]}; a "tap" becomes a down and an up at the same time. Events are
