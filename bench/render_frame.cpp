@@ -1,0 +1,116 @@
+// The window's cost: a frame of the busiest test level (update plus draw submission) at
+// 1280 x 720, the draw calls it takes, and the time from start to the first drawn frame.
+// Needs a display (xvfb-run -a when there is none).
+#include <benchmark/benchmark.h>
+
+#ifdef BANKSHOT_HAS_WINDOW
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "app/register_game.h"
+#include "platform/data/register_platform.h"
+#include "platform/host/window/window_host.h"
+
+namespace {
+
+void RegisterAll(bs::Registry& reg) {
+  bs::RegisterPlatformComponents(reg);
+  RegisterGameComponents(reg);
+}
+
+std::string TempPath(const char* name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+}
+
+// Six patrolling enemies with the player aiming (laser on) the whole time.
+std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state) {
+  const std::string script = TempPath("bankshot-bench-aim.json");
+  std::ofstream(script) << R"({"events": [{"t": 0.05, "type": "down", "world": [3, 2]}]})";
+  bs::PlayOptions o;
+  o.scene = "TestPatrol";
+  o.input = script;
+  o.width = 1280;
+  o.height = 720;
+  auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+  std::string error;
+  if (!s->Open(&error, false)) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return nullptr;
+  }
+  return s;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  auto s = OpenBusyLevel(state);
+  if (!s) return;
+  int frames = 0;
+  double calls = 0, quads = 0;
+  for (auto _ : state) {
+    s->Step(0);
+    s->Draw();
+    state.PauseTiming();
+    calls += s->lastDrawCalls();
+    quads += static_cast<double>(s->lastQuads());
+    glFinish();  // the rasterizer's own time is not the game's
+    // Every 10 s of game time the level starts again, so it stays as busy as it begins.
+    if (++frames % 600 == 0) {
+      s.reset();  // one session at a time: each owns the window system
+      s = OpenBusyLevel(state);
+      if (!s) return;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["draw_calls"] = calls / state.iterations();
+  state.counters["quads"] = quads / state.iterations();
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// In this process: window, art, renderer, content, sound and the first scene, up to the
+// first frame on screen.
+void BM_OpenToFirstFrame(benchmark::State& state) {
+  std::unique_ptr<bs::WindowSession> last;
+  for (auto _ : state) {
+    state.PauseTiming();  // a session's teardown waits for the music being built
+    last.reset();
+    state.ResumeTiming();
+    bs::PlayOptions o;
+    o.scene = "TestPatrol";
+    o.dataDir = TempPath("bankshot-bench-data");
+    o.haveDataDir = true;
+    auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+    std::string error;
+    if (!s->Open(&error, false)) {
+      state.SkipWithError(("no window: " + error).c_str());
+      return;
+    }
+    s->Step(1.0 / 60);
+    s->Draw();
+    glFinish();
+    last = std::move(s);
+  }
+}
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// A whole process: `bankshot play --screenshot` at a small size, from exec to exit, so
+// loading the program and writing the picture are in it too.
+void BM_ProcessToFirstFrame(benchmark::State& state) {
+  const std::string cmd = std::string(BANKSHOT_BINARY) +
+                          " play --scene TestPatrol --size 320x180 --after 0 --screenshot " +
+                          TempPath("bankshot-bench-first.png") + " >/dev/null 2>&1";
+  for (auto _ : state)
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("bankshot play failed (no display?)");
+      return;
+    }
+}
+BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+#endif
+
+BENCHMARK_MAIN();
