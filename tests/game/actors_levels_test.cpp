@@ -146,6 +146,18 @@ TEST(ActorLevelsTest, WalkLevelPressingAPadWalksThePathOnce) {
   EXPECT_EQ(player->Position(), (Vec3{-1, 1.5f, 0}));
   EXPECT_EQ(g.gCon()->disparos, 1);  // the press was also a shot
 
+  // At C, aiming, he is in the sentry's sight; the pad around him does not hide him.
+  auto* sentry = g.At("Sentry")->GetComponent<Enemy>();
+  EXPECT_EQ(sentry->PendingCalls("Detectar"), 0);
+  for (int i = 0; i < 5; ++i) {
+    g.Pointer(true, i == 0, false, {6, 1.5f});
+    g.Frames(1);
+  }
+  EXPECT_EQ(sentry->PendingCalls("Detectar"), 4);
+  g.Pointer(false, false, true, {6, 1.5f});
+  g.Frames(1);
+  g.Pointer(false, false, false, {6, 1.5f});
+
   // A later press only ends the walk again where he stands.
   g.Tap({-7.5f, 2.5f});
   g.Frames(20);
