@@ -121,11 +121,11 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
     const char* input;  // "" = none
     bool useData;
   };
-  // Scenes the game's other screens live in come as they land; those not in the scene
-  // list yet are named in the output.
+  // Scenes not in the scene list yet are named in the output.
   const Shot shots[] = {
       {"main-menu", "MainMenu", 1.5, "", false},
-      {"level-select", "LevelSelect", 1.5, "", true},
+      {"level-select", "MainMenu", 1.5,
+       R"({"events": [{"t": 0.5, "type": "click", "path": "Canvas/Home/Levels"}]})", true},
       {"level-aiming", "TestBank", 1.0,
        R"({"events": [{"t": 0.3, "type": "down", "world": [-2, 1]},
                       {"t": 0.6, "type": "move", "world": [-0.6, 4.2225]}]})",

@@ -105,8 +105,11 @@ void FrameBuilder::AddButtonBox(DrawList& out, Rect r, const std::string& sprite
     AddPlainRect(out, r, tint);
   }
   if (!label.empty()) {
+    // A label longer than its button shrinks to fit rather than spilling over the edge.
+    const float room = r.w * 0.86f;
+    const float width = font_.MeasureWidth(label, textSize);
     TextStyle style;
-    style.size = textSize;
+    style.size = width > room && width > 0.f ? textSize * room / width : textSize;
     style.color = labelColor;
     style.wrap = false;
     AddText(out, font_, label, r, style);
