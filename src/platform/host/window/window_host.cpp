@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
@@ -21,6 +22,11 @@ namespace bs {
 namespace {
 
 constexpr double kMaxFrameDt = 0.25;
+
+// Ctrl-C or a kill ends the game as the close button does, so the save and the recording
+// are written.
+volatile std::sig_atomic_t gStopSignal = 0;
+void OnStopSignal(int) { gStopSignal = 1; }
 
 // Poll the inner source, then let the SDK overlays take the pointer first.
 class OverlayFirstPointer : public PointerSource {
@@ -204,7 +210,7 @@ void WindowSession::Step(double dt) {
     backPressed_ = false;
     Back();
   }
-  if (closed_ || glfwWindowShouldClose(window_)) {
+  if (closed_ || gStopSignal || glfwWindowShouldClose(window_)) {
     closed_ = true;
     if (!world().QuitRequested()) world().Quit();
     return;
@@ -318,6 +324,8 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     std::cerr << "bankshot play: " << bad << "\n" << kPlayUsage;
     return 2;
   }
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   WindowSession session(options, contentDir, registerTypes);
   std::string error;
   if (!session.Open(&error)) {
