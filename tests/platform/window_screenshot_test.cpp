@@ -54,9 +54,9 @@ struct PlayRun {
   std::string out, err;
 };
 
-PlayRun Play(const std::string& args, const std::string& tag) {
+PlayRun Play(const std::string& args, const std::string& tag, const std::string& env = "") {
   const std::string base = ::testing::TempDir() + "/bankshot-window-" + tag;
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + BANKSHOT_BINARY + " play " +
+  const std::string cmd = env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " +
                           args + " >" + base + ".out 2>" + base + ".err";
   PlayRun r;
   const int status = std::system(cmd.c_str());
@@ -120,6 +120,7 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
     double after;
     const char* input;  // "" = none
     bool useData;
+    const char* env = "";
   };
   // Scenes not in the scene list yet are named in the output.
   const Shot shots[] = {
@@ -130,18 +131,20 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
        R"({"events": [{"t": 0.3, "type": "down", "world": [-2, 1]},
                       {"t": 0.6, "type": "move", "world": [-0.6, 4.2225]}]})",
        false},
-      {"level-complete", "TestDirect", 6.0,
+      // The bullet flies on to its bounce limit before the level is won and the score counts.
+      {"level-complete", "TestDirect", 9.0,
        R"({"events": [{"t": 0.3, "type": "down", "world": [6, -3]}, {"t": 0.8, "type": "up"}]})",
        false},
-      // Six shots into the cover wall: no ammunition left and the enemy standing.
-      {"level-failed", "TestBank", 9.0,
+      // Six shots into the cover wall: no ammunition left and the enemy standing. No advert
+      // comes, so the menu is what shows.
+      {"level-failed", "TestBank", 10.0,
        R"({"events": [{"t": 0.3, "type": "tap", "world": [0, -3]},
                       {"t": 0.9, "type": "tap", "world": [0, -3]},
                       {"t": 1.5, "type": "tap", "world": [0, -3]},
                       {"t": 2.1, "type": "tap", "world": [0, -3]},
                       {"t": 2.7, "type": "tap", "world": [0, -3]},
                       {"t": 3.3, "type": "tap", "world": [0, -3]}]})",
-       false},
+       false, "BANKSHOT_ADVERTS_NOFILL=true"},
   };
   std::map<std::string, Image> images;
   std::vector<std::string> missing;
@@ -155,7 +158,7 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
                        " --after " + std::to_string(s.after) + " --seed 3";
     if (*s.input) args += " --input " + WriteTemp(std::string(s.name) + ".json", s.input);
     if (s.useData) args += " --data-dir " + dataDir;
-    const PlayRun r = Play(args, s.name);
+    const PlayRun r = Play(args, s.name, s.env);
     ASSERT_EQ(r.code, 0) << s.name << ": " << r.err;
     const Image img = ReadPng(png);
     ASSERT_EQ(img.w, 1280) << s.name;

@@ -15,7 +15,6 @@
 #include "platform/render/gl/frame_builder.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/sdk/sdk_hub.h"
-#include "platform/storage/user_data_dir.h"
 
 namespace bs {
 
@@ -27,20 +26,6 @@ constexpr double kMaxFrameDt = 0.25;
 // are written.
 volatile std::sig_atomic_t gStopSignal = 0;
 void OnStopSignal(int) { gStopSignal = 1; }
-
-// Poll the inner source, then let the SDK overlays take the pointer first.
-class OverlayFirstPointer : public PointerSource {
- public:
-  OverlayFirstPointer(PointerSource* inner, SdkHub* hub) : inner_(inner), hub_(hub) {}
-  void Poll(double time, PointerState& state) override {
-    inner_->Poll(time, state);
-    if (hub_) hub_->FilterPointer(state);
-  }
-
- private:
-  PointerSource* inner_;
-  SdkHub* hub_;
-};
 
 WindowSession* SessionOf(GLFWwindow* w) {
   return static_cast<WindowSession*>(glfwGetWindowUserPointer(w));
@@ -151,22 +136,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   host_ = std::make_unique<HeadlessHost>(ho, registerTypes_);
   if (!host_->LoadContent(error)) return false;
 
+  // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
-  if (!sdks_) {
-    SdkOptions so;
-    so.creativesFile = CreativesPath(contentDir_);
-    if (ho.useFileStore) so.consentFile = ConsentFilePath(UserDataDir(ho.dataDir));
-    so.waitForCallbacks = options_.FixedStep();
-    sdks_ = &AttachSdks(host_->world(), so);
-  }
 
   if (!options_.FixedStep()) OpenSound();
 
   if (options_.FixedStep()) {
     script_ = std::make_unique<ScriptedPointer>(std::move(events));
     host_->SetScript(script_.get());
-    filtered_ = std::make_unique<OverlayFirstPointer>(script_.get(), sdks_);
-    host_->SetPointerSource(filtered_.get());
   } else {
     live_ = &mouse_;
   }
@@ -197,8 +174,7 @@ void WindowSession::OpenSound() {
 
 void WindowSession::SetPointerSource(PointerSource* source) {
   if (options_.FixedStep()) {
-    filtered_ = std::make_unique<OverlayFirstPointer>(source, sdks_);
-    host_->SetPointerSource(filtered_.get());
+    host_->SetPointerSource(source);
   } else {
     live_ = source;
   }

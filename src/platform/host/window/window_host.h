@@ -84,7 +84,6 @@ class WindowSession {
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;
   std::unique_ptr<ScriptedPointer> script_;
-  std::unique_ptr<PointerSource> filtered_;
   PointerSource* live_ = nullptr;
   std::unique_ptr<InputRecorder> recorder_;
   bool backPressed_ = false;
