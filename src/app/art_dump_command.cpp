@@ -8,7 +8,8 @@
 
 int RunArtDumpCommand(int argc, char** argv) {
   if (argc != 1 || std::string(argv[0]).empty() || argv[0][0] == '-') {
-    std::cerr << "usage: bankshot art-dump DIR   writes atlas.png, font.png and every sound as WAV\n";
+    std::cerr
+        << "usage: bankshot art-dump DIR   writes atlas.png, font.png and every sound as WAV\n";
     return 2;
   }
   const std::string dir = argv[0];

@@ -41,8 +41,7 @@ std::vector<QuadBox> Quads(const DrawList& list) {
 }
 
 bool UvInside(const Vertex& v, const art::AtlasRegion& r) {
-  return v.u >= r.u0 - 1e-6f && v.u <= r.u1 + 1e-6f && v.v >= r.v0 - 1e-6f &&
-         v.v <= r.v1 + 1e-6f;
+  return v.u >= r.u0 - 1e-6f && v.u <= r.u1 + 1e-6f && v.v >= r.v0 - 1e-6f && v.v <= r.v1 + 1e-6f;
 }
 
 class FrameBuilderTest : public ::testing::Test {
@@ -91,8 +90,8 @@ TEST_F(FrameBuilderTest, SortingOrderThenDepthThenCreation) {
   };
   // Expected back to front: far, near (same order, by depth), first, second (by creation),
   // top (highest order) — whatever the creation order.
-  const Case cases[] = {{"top", 5, 0.f}, {"first", 1, 0.f}, {"second", 1, 0.f},
-                        {"near", 0, 0.f}, {"far", 0, 2.f}};
+  const Case cases[] = {
+      {"top", 5, 0.f}, {"first", 1, 0.f}, {"second", 1, 0.f}, {"near", 0, 0.f}, {"far", 0, 2.f}};
   std::vector<Object*> roots{&cam->object()};
   std::vector<SpriteRenderer*> srs;
   for (const Case& c : cases) {

@@ -64,8 +64,8 @@ TEST(InputRecorderTest, RecordingReplaysAsTheSamePointer) {
   };
   mouse.OnButton(true, {720, 540});  // the centre of the view
   frame(0.1);
-  frame(0.2);                    // held, unmoved: nothing recorded
-  mouse.OnMove({1440, 945});     // the view's top-right corner
+  frame(0.2);                 // held, unmoved: nothing recorded
+  mouse.OnMove({1440, 945});  // the view's top-right corner
   frame(0.3);
   mouse.OnButton(false, {0, 135});  // its bottom-left corner
   frame(0.4);
@@ -107,8 +107,7 @@ TEST(PlayOptionsTest, ArgumentsAndTheirErrors) {
   const Case cases[] = {
       {{}, ""},
       {{"--scene", "MainMenu", "--seed", "7", "--data-dir", "/tmp/x", "--record", "r.json"}, ""},
-      {{"--screenshot", "a.png", "--after", "2.5", "--input", "in.json", "--size", "640x360"},
-       ""},
+      {{"--screenshot", "a.png", "--after", "2.5", "--input", "in.json", "--size", "640x360"}, ""},
       {{"--screenshot", "a.png"}, "--screenshot needs --after S"},
       {{"--after", "1"}, "--after goes with --screenshot FILE"},
       {{"--screenshot", "a.png", "--after", "-1"}, "--after needs seconds"},

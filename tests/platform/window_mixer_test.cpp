@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "platform/audio/audio_source.h"
-#include "platform/data/assets.h"
 #include "platform/audio/openal/openal_mixer.h"
+#include "platform/data/assets.h"
 #include "window_test_support.h"
 
 namespace bs::windowtest {

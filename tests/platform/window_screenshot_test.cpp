@@ -1,7 +1,6 @@
 // The game in a real window (Xvfb when there is no display): screenshots of the screens a
 // player sees must show something, and something different on each.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,8 +55,8 @@ struct PlayRun {
 
 PlayRun Play(const std::string& args, const std::string& tag, const std::string& env = "") {
   const std::string base = ::testing::TempDir() + "/bankshot-window-" + tag;
-  const std::string cmd = env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " +
-                          args + " >" + base + ".out 2>" + base + ".err";
+  const std::string cmd = env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " + args + " >" +
+                          base + ".out 2>" + base + ".err";
   PlayRun r;
   const int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -100,9 +99,8 @@ class WindowScreenshotTest : public ::testing::Test {
     ASSERT_TRUE(LoadSceneList(BANKSHOT_CONTENT_DIR, &scenes, &error)) << error;
   }
   bool Has(const std::string& scene) const {
-    return scenes.ByName(scene) ||
-           (scene.find_first_not_of("0123456789") == std::string::npos &&
-            scenes.ByIndex(std::atoi(scene.c_str())));
+    return scenes.ByName(scene) || (scene.find_first_not_of("0123456789") == std::string::npos &&
+                                    scenes.ByIndex(std::atoi(scene.c_str())));
   }
   SceneList scenes;
 };
@@ -154,8 +152,8 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
       continue;
     }
     const std::string png = ::testing::TempDir() + "/bankshot-" + s.name + ".png";
-    std::string args = std::string("--scene ") + s.scene + " --screenshot " + png +
-                       " --after " + std::to_string(s.after) + " --seed 3";
+    std::string args = std::string("--scene ") + s.scene + " --screenshot " + png + " --after " +
+                       std::to_string(s.after) + " --seed 3";
     if (*s.input) args += " --input " + WriteTemp(std::string(s.name) + ".json", s.input);
     if (s.useData) args += " --data-dir " + dataDir;
     const PlayRun r = Play(args, s.name, s.env);
@@ -173,15 +171,15 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
 }
 
 TEST_F(WindowScreenshotTest, SameScriptSameSeedSamePicture) {
-  const std::string input = WriteTemp(
-      "again.json", R"({"events": [{"t": 0.2, "type": "down", "world": [6, -3]},
+  const std::string input =
+      WriteTemp("again.json", R"({"events": [{"t": 0.2, "type": "down", "world": [6, -3]},
                                    {"t": 0.5, "type": "up"}]})");
   Image pics[2];
   for (int i = 0; i < 2; ++i) {
     const std::string png = ::testing::TempDir() + "/bankshot-again" + std::to_string(i) + ".png";
     const PlayRun r = Play("--scene TestDirect --screenshot " + png +
-                           " --after 0.7 --seed 5 --size 640x360 --input " + input,
-                       "again");
+                               " --after 0.7 --seed 5 --size 640x360 --input " + input,
+                           "again");
     ASSERT_EQ(r.code, 0) << r.err;
     pics[i] = ReadPng(png);
   }

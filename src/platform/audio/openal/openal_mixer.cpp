@@ -60,9 +60,8 @@ void OpenAlMixer::AddClip(const art::PcmClip& clip) {
   }
   ALuint b = 0;
   alGenBuffers(1, &b);
-  alBufferData(b, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
-               clip.samples.data(), static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)),
-               clip.sampleRate);
+  alBufferData(b, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
+               static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)), clip.sampleRate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &b);
     return;

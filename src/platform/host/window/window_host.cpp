@@ -107,9 +107,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
   glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int) {
     SessionOf(w)->OnMouseButton(button, action);
   });
-  glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
-    SessionOf(w)->OnCursor(x, y);
-  });
+  glfwSetCursorPosCallback(window_,
+                           [](GLFWwindow* w, double x, double y) { SessionOf(w)->OnCursor(x, y); });
 
   atlas_ = art::BuildGameAtlas();
   std::string fontError;
@@ -124,11 +123,11 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // A scripted run never touches the player's saved games unless it is asked to.
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
   ho.dataDir = options_.dataDir;
-  ho.seed = options_.haveSeed ? options_.seed
-            : options_.FixedStep()
-                ? 1
-                : static_cast<uint64_t>(
-                      std::chrono::steady_clock::now().time_since_epoch().count());
+  ho.seed =
+      options_.haveSeed ? options_.seed
+      : options_.FixedStep()
+          ? 1
+          : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   ho.frameDt = static_cast<float>(kScriptedFrameDt);
   ho.network = !options_.network.empty() ? options_.network
                : options_.FixedStep()    ? std::string("local")
@@ -244,8 +243,7 @@ void WindowSession::OnKey(int key, int action) {
 
 void WindowSession::Back() {
   // An overlay is the SDK's screen: it closes through its own buttons.
-  if (sdks_ && (sdks_->adverts().Overlay().visible || sdks_->consent().Overlay().visible))
-    return;
+  if (sdks_ && (sdks_->adverts().Overlay().visible || sdks_->consent().Overlay().visible)) return;
   World& w = world();
   const SceneInfo& scene = w.ActiveScene();
   if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {

@@ -4,9 +4,7 @@
 
 namespace bs {
 
-void WindowPointer::OnButton(bool down, Vec2 position) {
-  queue_.push_back({true, down, position});
-}
+void WindowPointer::OnButton(bool down, Vec2 position) { queue_.push_back({true, down, position}); }
 
 void WindowPointer::OnMove(Vec2 position) {
   // Only the latest position between two frames matters.

@@ -13,8 +13,7 @@ uint8_t Byte(float f) {
 
 }  // namespace
 
-void DrawList::AddQuad(const Vec2 pos[4], const Vec2 uv[4], Color color, bool text,
-                       float smooth) {
+void DrawList::AddQuad(const Vec2 pos[4], const Vec2 uv[4], Color color, bool text, float smooth) {
   if (!(color.a > 0.f)) return;  // invisible: not worth a quad
   const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
   const float t = text ? 1.f : 0.f;

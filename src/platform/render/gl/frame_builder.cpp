@@ -119,8 +119,10 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
       shape.pivot = {region->pivotX, region->pivotY};
       shape.flipX = sr->flipX;
       shape.flipY = sr->flipY;
-      if (sized && Tiles(sr->sprite)) shape.tile = natural;
-      else if (sized && region->border > 0) shape.border = region->border / ppu;
+      if (sized && Tiles(sr->sprite))
+        shape.tile = natural;
+      else if (sized && region->border > 0)
+        shape.border = region->border / ppu;
       const float z = o.Position().z;
       if (CastsShadow(sr->sprite)) {
         if (const art::AtlasRegion* sh = atlas_.Find("shadow")) {

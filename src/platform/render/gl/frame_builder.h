@@ -51,8 +51,7 @@ class FrameBuilder {
     size_t firstQuad, quadCount;
   };
   void AddPlainRect(DrawList& out, Rect r, Color c);
-  void AddImage(DrawList& out, const Image& image, const Button* button, int screenW,
-                int screenH);
+  void AddImage(DrawList& out, const Image& image, const Button* button, int screenW, int screenH);
   void AddButtonBox(DrawList& out, Rect r, const std::string& sprite, Color tint,
                     const std::string& label, Color labelColor, float textSize);
 

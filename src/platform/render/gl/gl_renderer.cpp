@@ -125,17 +125,17 @@ bool GlRenderer::Init(const art::Atlas& atlas, const art::Font& font, std::strin
   glActiveTexture(GL_TEXTURE1);
   // A font that failed to load still gets a texture, so text draws as nothing.
   const uint8_t none = 0;
-  fontTex_ = font.atlasWidth > 0 ? Texture(GL_ALPHA, font.atlasWidth, font.atlasHeight,
-                                           font.sdf.data())
-                                 : Texture(GL_ALPHA, 1, 1, &none);
+  fontTex_ = font.atlasWidth > 0
+                 ? Texture(GL_ALPHA, font.atlasWidth, font.atlasHeight, font.sdf.data())
+                 : Texture(GL_ALPHA, 1, 1, &none);
   glActiveTexture(GL_TEXTURE0);
   atlasTex_ = Texture(GL_RGBA, atlas.width, atlas.height, atlas.rgba.data());
 
   std::vector<uint16_t> indices(kQuadsPerCall * 6);
   for (size_t q = 0; q < kQuadsPerCall; ++q) {
     const uint16_t b = static_cast<uint16_t>(q * 4);
-    const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2),
-                              uint16_t(b + 3)};
+    const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2),
+                              b, uint16_t(b + 2), uint16_t(b + 3)};
     std::copy(quad, quad + 6, indices.begin() + q * 6);
   }
   glGenBuffers(1, &ibo_);

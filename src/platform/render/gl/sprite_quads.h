@@ -17,10 +17,10 @@ struct Affine2 {
 
 // How one sprite is laid over a rectangle of its own local space.
 struct SpriteShape {
-  Vec2 size;            // local units
+  Vec2 size;               // local units
   Vec2 pivot{0.5f, 0.5f};  // fraction of size at the local origin
-  float border = 0.f;   // 9-slice inset in local units; 0 stretches the whole sprite
-  Vec2 tile{0.f, 0.f};  // > 0: repeat the sprite every tile.x by tile.y local units
+  float border = 0.f;      // 9-slice inset in local units; 0 stretches the whole sprite
+  Vec2 tile{0.f, 0.f};     // > 0: repeat the sprite every tile.x by tile.y local units
   bool flipX = false, flipY = false;
 };
 

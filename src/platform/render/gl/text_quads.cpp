@@ -37,8 +37,8 @@ void WrapParagraph(const art::Font& font, const std::string& para, float size, f
 
 }  // namespace
 
-std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8,
-                                     float size, float maxWidth, bool wrap) {
+std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8, float size,
+                                     float maxWidth, bool wrap) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (true) {

@@ -17,8 +17,8 @@ struct TextStyle {
 
 // Lines of `utf8` as drawn: split at newlines and, when wrapping, at the last space that
 // keeps a line within `maxWidth` pixels (a word longer than that stands on its own line).
-std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8,
-                                     float size, float maxWidth, bool wrap);
+std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8, float size,
+                                     float maxWidth, bool wrap);
 
 // The glyph quads of `utf8` inside `rect`, centred vertically and aligned horizontally.
 // Code points the font lacks draw as '?'.

@@ -35,8 +35,7 @@ Rect Inset(Rect r, float dx, float dy) { return {r.x + dx, r.y + dy, r.w - 2 * d
 
 }  // namespace
 
-void FrameBuilder::AddImage(DrawList& out, const Image& image, const Button* button, int w,
-                            int h) {
+void FrameBuilder::AddImage(DrawList& out, const Image& image, const Button* button, int w, int h) {
   const Object& o = image.object();
   Rect r = ComputeScreenRect(o, w, h);
   if (r.w <= 0.f || r.h <= 0.f) return;
@@ -55,8 +54,10 @@ void FrameBuilder::AddImage(DrawList& out, const Image& image, const Button* but
   if (image.preserveAspect && region->w > 0 && region->h > 0) {
     const float aspect = static_cast<float>(region->w) / region->h;
     const Vec2 c = r.Center();
-    if (r.w / r.h > aspect) r.w = r.h * aspect;
-    else r.h = r.w / aspect;
+    if (r.w / r.h > aspect)
+      r.w = r.h * aspect;
+    else
+      r.h = r.w / aspect;
     r.x = c.x - r.w * 0.5f;
     r.y = c.y - r.h * 0.5f;
   }
@@ -155,8 +156,8 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
             body);
     if (!c.actionText.empty()) {
       const float bw = 560.f * unit, bh = 120.f * unit;
-      AddButtonBox(out, {area.x + (area.w - bw) * 0.5f, area.y + area.h * 0.07f, bw, bh},
-                   "button", c.accent, c.actionText, white, 48.f * unit);
+      AddButtonBox(out, {area.x + (area.w - bw) * 0.5f, area.y + area.h * 0.07f, bw, bh}, "button",
+                   c.accent, c.actionText, white, 48.f * unit);
     }
     const Rect close = FromFraction(ad.closeRect, w, h);
     if (ad.closeAvailable) {
@@ -188,17 +189,17 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
     TextStyle title;
     title.size = 64.f * unit;
     title.color = white;
-    AddText(out, font_, form.title,
-            {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.74f, panel.w * 0.84f,
-             panel.h * 0.18f},
-            title);
+    AddText(
+        out, font_, form.title,
+        {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.74f, panel.w * 0.84f, panel.h * 0.18f},
+        title);
     TextStyle body;
     body.size = 38.f * unit;
     body.color = {0.85f, 0.88f, 0.92f, 1.f};
-    AddText(out, font_, form.text,
-            {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.36f, panel.w * 0.84f,
-             panel.h * 0.36f},
-            body);
+    AddText(
+        out, font_, form.text,
+        {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.36f, panel.w * 0.84f, panel.h * 0.36f},
+        body);
     AddButtonBox(out, FromFraction(form.consentRect, w, h), "button", {0.35f, 0.85f, 0.8f, 1.f},
                  form.consentLabel, white, 40.f * unit);
     AddButtonBox(out, FromFraction(form.declineRect, w, h), "button", white, form.declineLabel,
