@@ -104,7 +104,8 @@ class SceneBuilder {
     if (!doc.is_object()) return Fail(w, "expected a JSON object with \"objects\"");
     static const std::set<std::string> sceneKeys = {"comment",   "settings", "frame",
                                                     "templates", "objects",  "overrides"};
-    static const std::set<std::string> frameKeys = {"comment", "settings", "templates", "objects"};
+    static const std::set<std::string> frameKeys = {"comment", "settings", "templates", "objects",
+                                                    "include"};
     for (auto& [key, value] : doc.items())
       if (!(isFrame ? frameKeys : sceneKeys).count(key))
         return Fail(w.With(key), isFrame && sceneKeys.count(key)
@@ -128,8 +129,28 @@ class SceneBuilder {
         roots_.push_back(root);
       }
     }
+    if (auto inc = doc.find("include"); inc != doc.end())
+      if (!ReadIncludes(w.With("include"), *inc)) return false;
     if (auto ov = doc.find("overrides"); ov != doc.end())
       if (!ReadOverrides(shown, *ov)) return false;
+    return true;
+  }
+
+  // Parts of a frame kept in files of their own (the level menus, say): each is read as a
+  // frame, after the including frame's objects. Parts do not include further parts.
+  bool ReadIncludes(const Where& w, const Json& list) {
+    if (!list.is_array()) return Fail(w, "expected an array of file names");
+    if (inPart_) return Fail(w, "an included part cannot include others");
+    for (const Json& entry : list) {
+      if (!entry.is_string()) return Fail(w, "expected a file name");
+      const std::string file = entry.get<std::string>();
+      if (!includedParts_.insert(file).second) return Fail(w, "\"" + file + "\" included twice");
+      const Json* part = ReadFile(file, Shown(file));
+      inPart_ = true;
+      const bool ok = part && ReadDocument(Shown(file), *part, true);
+      inPart_ = false;
+      if (!ok) return false;
+    }
     return true;
   }
 
@@ -438,6 +459,8 @@ class SceneBuilder {
   std::vector<Object*> roots_;  // in file order, the frame's first
   std::vector<Pending> pending_;
   std::set<std::string> templateFiles_;
+  std::set<std::string> includedParts_;
+  bool inPart_ = false;
   std::map<std::string, std::string> templateOrigin_;
 };
 
