@@ -167,7 +167,7 @@ TEST(Sim, FaultsGiveOneLineAndAFailingExit) {
       WriteTemp("sim-bad-input.json", R"({"events": [{"t": 1, "type": "jump"}]})");
   const std::pair<std::string, std::string> cases[] = {
       {"sim Nowhere", "bankshot sim: no scene \"Nowhere\""},
-      {"sim 55", "bankshot sim: no scene \"55\""},
+      {"sim 555", "bankshot sim: no scene \"555\""},
       {"sim Demo --input " + badInput, "event [0]: \"type\": unknown type \"jump\""},
       {"sim Demo --input /nonexistent/in.json", "/nonexistent/in.json: file not found"},
       {"sim Demo --seconds soon", "--seconds needs"},
