@@ -223,7 +223,7 @@ TEST_F(FrameBuilderTest, MissingSpriteDrawsNothing) {
   sr->sprite = "no_such_sprite";
   f.world->Bring(std::vector<Object*>{&cam->object(), &sr->object()});
   EXPECT_TRUE(World().empty());
-  EXPECT_EQ(builder.Region("no_such_sprite", "test"), nullptr);
+  EXPECT_EQ(builder.Region("no_such_sprite"), nullptr);
 }
 
 }  // namespace

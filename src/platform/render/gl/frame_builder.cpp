@@ -67,11 +67,13 @@ FrameBuilder::FrameBuilder(const art::Atlas& atlas, const art::Font& font)
   white_ = atlas_.Find("white");
 }
 
-const art::AtlasRegion* FrameBuilder::Region(const std::string& name, const std::string& where) {
+const art::AtlasRegion* FrameBuilder::Region(const std::string& name, const char* what,
+                                             const Object* owner) {
   if (const art::AtlasRegion* r = atlas_.Find(name)) return r;
   if (reportedMissing_.insert(name).second)
-    std::fprintf(stderr, "bankshot: no sprite \"%s\" in the atlas (wanted by %s); not drawn\n",
-                 name.c_str(), where.c_str());
+    std::fprintf(stderr,
+                 "bankshot: no sprite \"%s\" in the atlas (wanted by %s \"%s\"); not drawn\n",
+                 name.c_str(), what, owner ? owner->Path().c_str() : "");
   return nullptr;
 }
 
@@ -109,7 +111,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
     const Object& o = c->object();
     if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (sr->sprite.empty()) continue;
-      const art::AtlasRegion* region = Region(sr->sprite, "object \"" + o.Path() + "\"");
+      const art::AtlasRegion* region = Region(sr->sprite, "object", &o);
       if (!region) continue;
       const float ppu = region->pixelsPerUnit > 0.f ? region->pixelsPerUnit : 96.f;
       const Vec2 natural{region->w / ppu, region->h / ppu};
@@ -161,7 +163,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
       end();
     } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
       if (pe->particles().empty() || pe->sprite.empty()) continue;
-      const art::AtlasRegion* region = Region(pe->sprite, "particles of \"" + o.Path() + "\"");
+      const art::AtlasRegion* region = Region(pe->sprite, "the particles of", &o);
       if (!region) continue;
       const float aspect = region->h > 0 ? static_cast<float>(region->w) / region->h : 1.f;
       const float restAngle = o.Rotation().ZDegrees();

@@ -11,6 +11,7 @@
 #include "platform/render/gl/text_quads.h"
 
 namespace bs {
+class Object;
 class World;
 class SdkHub;
 class Image;
@@ -38,7 +39,8 @@ class FrameBuilder {
   void AddOverlays(SdkHub& sdks, int screenW, int screenH, DrawList& out);
 
   // Null, with one message on stderr per name, when the atlas has no such sprite.
-  const art::AtlasRegion* Region(const std::string& name, const std::string& where);
+  const art::AtlasRegion* Region(const std::string& name, const char* what = "",
+                                 const Object* owner = nullptr);
   const art::Atlas& atlas() const { return atlas_; }
   const art::Font& font() const { return font_; }
 

@@ -49,7 +49,7 @@ void FrameBuilder::AddImage(DrawList& out, const Image& image, const Button* but
     AddPlainRect(out, r, color);
     return;
   }
-  const art::AtlasRegion* region = Region(*sprite, "image \"" + o.Path() + "\"");
+  const art::AtlasRegion* region = Region(*sprite, "image", &o);
   if (!region) return;
   if (image.preserveAspect && region->w > 0 && region->h > 0) {
     const float aspect = static_cast<float>(region->w) / region->h;
