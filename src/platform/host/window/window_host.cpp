@@ -85,6 +85,15 @@ bool WindowSession::Open(std::string* error, bool visible) {
 
   std::vector<InputEvent> events;
   if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
+  // The sprites and the glyphs are painted while the window system starts.
+  auto atlas = std::async(std::launch::async, art::BuildGameAtlas);
+  auto font = std::async(std::launch::async, [] {
+    art::Font f;
+    std::string fontError;
+    if (!f.Load(art::kGameFontPath, &fontError))
+      std::fprintf(stderr, "bankshot play: %s; text will not show\n", fontError.c_str());
+    return f;
+  });
 
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
@@ -110,10 +119,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
   glfwSetCursorPosCallback(window_,
                            [](GLFWwindow* w, double x, double y) { SessionOf(w)->OnCursor(x, y); });
 
-  atlas_ = art::BuildGameAtlas();
-  std::string fontError;
-  if (!font_.Load(art::kGameFontPath, &fontError))
-    std::fprintf(stderr, "bankshot play: %s; text will not show\n", fontError.c_str());
+  atlas_ = atlas.get();
+  font_ = font.get();
   renderer_ = std::make_unique<gl::GlRenderer>();
   if (!renderer_->Init(atlas_, font_, error)) return false;
   builder_ = std::make_unique<gl::FrameBuilder>(atlas_, font_);
