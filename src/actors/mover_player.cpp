@@ -9,6 +9,8 @@ using bs::Vec3;
 
 void MoverPlayer::OnPhysicsStep() {
   if (!walk) return;
+  // A level missing a waypoint leaves the player standing rather than crashing the game.
+  if (!puntoA || !puntoB || !puntoC) return;
   const float dt = DeltaTime();
   bs::Object& self = object();
 

@@ -8,7 +8,7 @@
 
 void ZonaPlayer::OnPress() {
   if (enZona) return;
-  movPlayer->walk = true;
+  if (movPlayer) movPlayer->walk = true;
   services().log->Info("pulsado zona 1");
 }
 

@@ -192,3 +192,21 @@ TEST(ZonaPlayerTest, OnlyThePlayerCountsAsInside) {
 
 }  // namespace
 }  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+TEST(MoverPlayerTest, MissingWaypointOrWalkerLeavesThePlayerStanding) {
+  Path p({0, 0, 0});
+  p.mover->puntoC = nullptr;
+  p.mover->walk = true;
+  p.aw.Frames(5);
+  ExpectAt(p.player, {0, 0, 0});
+  EXPECT_TRUE(p.mover->walk);
+
+  Object* zone = p.aw.Make("Zona", {0, 0, 0}, [](Object& o) { o.AddComponent<ZonaPlayer>(); });
+  zone->GetComponent<ZonaPlayer>()->OnPress();  // no walker set: nothing to start, no crash
+}
+
+}  // namespace
+}  // namespace bs::test

@@ -40,6 +40,7 @@ class EffectVolumeTest : public ::testing::Test {
 TEST_F(EffectVolumeTest, MenuSliderStoresEveryFrameAndSetsEveryEffectButTheMusic) {
   SoundControl* sCon = AddCamera(true);
   AudioSource* click = AddSource("Click");
+  AudioSource* shot = AddSource("Shot");
   AudioSource* music = AddSource("Music(Clone)", "Music");
   music->volume = 0.9f;
   Object* menu = w().NewObject("Menu");
@@ -64,6 +65,7 @@ TEST_F(EffectVolumeTest, MenuSliderStoresEveryFrameAndSetsEveryEffectButTheMusic
   EXPECT_FLOAT_EQ(sw.svc.prefs.GetFloat("SoundVolume", -1.f), 0.2f);
   EXPECT_FLOAT_EQ(sCon->soundVolumen, 0.2f);
   EXPECT_FLOAT_EQ(music->volume, 0.9f);
+  EXPECT_FLOAT_EQ(shot->volume, 0.2f);
   EXPECT_FLOAT_EQ(blip->volume, 1.f);  // came after the list was taken
 }
 
