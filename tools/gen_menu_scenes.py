@@ -116,8 +116,8 @@ def transition():
 
 
 def background():
-    return node("Background", [full_rect(), {"type": "Image", "color": [0.07, 0.09, 0.13, 1],
-                                             "raycastTarget": False}])
+    """Opaque and taking the pointer, so a page hides and shields what lies under it."""
+    return node("Background", [full_rect(), {"type": "Image", "color": [0.07, 0.09, 0.13, 1]}])
 
 
 STATS = [  # FinalStats field, caption
@@ -145,7 +145,7 @@ def stats_panel(base, name, active):
     rows.append(button(path + "/Panel/Back", "Main menu", [0, -380], [420, 110],
                        leave("FinalStats", "StartLoadMainMenu", path)))
     return node(name, [full_rect(), {"type": "AudioSource"}, fields],
-                [node("Panel", panel([1300, 940]), rows)], active=active)
+                [background(), node("Panel", panel([1300, 940]), rows)], active=active)
 
 
 # ---- the main menu ----
@@ -188,14 +188,14 @@ def level_select():
                                               bind(p, "LevelManager", op)]}],
         position=[x, -20], active=active)
     return node("LevelSelect", [full_rect(), manager], [
+        background(),
         text("Title", "SELECT LEVEL", 76, [0, 440], [1200, 100], GOLD),
         strip,
         arrow("Prev", "arrow_left", "CallPrevPage", -860, False),
         arrow("Next", "arrow_right", "CallNextPage", 860, True),
         text("Page", "1/8", 52, [0, -430], [300, 70], PALE),
-        button(p + "/Back", "Back", [-760, 440], [260, 100],
-               [bind(p, "LevelManager", "DisableGameObject"), show("Canvas/Home", True)]),
-    ], active=False)
+        button(p + "/Back", "Back", [-760, 440], [260, 100], [show("Canvas/Home", True)]),
+    ], comment="Always active, under the other pages: a slide keeps running whatever is shown.")
 
 
 def slider(name, position):
@@ -226,6 +226,7 @@ def options():
                    [show(p + "/Confirm", False)]),
         ])], active=False)
     return node("Options", [full_rect()], [
+        background(),
         node("Panel", panel([1300, 800]), [
             text("Title", "OPTIONS", 76, [0, 310], [1000, 100], GOLD),
             text("MusicLabel", "Music", 48, [-420, 180], [300, 70], PALE, "left"),
@@ -245,11 +246,12 @@ def home():
     p = "Canvas/Home"
     go = lambda page: [show(p, False), show("Canvas/" + page, True)]
     return node("Home", [full_rect()], [
+        background(),
         text("Title", "BANKSHOT", 150, [0, 330], [1400, 190], GOLD),
         button(p + "/Continue", "Continue", [0, 110], [520, 120],
                [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
                 bind("Main Camera", "GameControl", "CargarUltimoNivelJugado")], font=56),
-        button(p + "/Levels", "Levels", [0, -40], [520, 120], go("LevelSelect"), font=56),
+        button(p + "/Levels", "Levels", [0, -40], [520, 120], [show(p, False)], font=56),
         button(p + "/Options", "Options", [0, -190], [520, 120], go("Options"), font=56),
         button(p + "/Statistics", "Statistics", [0, -340], [520, 120], go("Stats"), font=56),
     ])
@@ -270,7 +272,7 @@ def main_menu():
                             "soundSlider": "Canvas/Options/Panel/SoundSlider"}],
                  comment="Always active: the sound volume is stored at every frame of the menu."),
             node("Canvas", [{"type": "Canvas"}],
-                 [background(), home(), level_select(), options(), stats_panel("Canvas", "Stats", False)]),
+                 [level_select(), home(), options(), stats_panel("Canvas", "Stats", False)]),
             transition(),
         ],
     }
@@ -283,7 +285,7 @@ def final_stats():
                    "silenced; the button goes back to the loader.",
         "objects": [
             camera(False),
-            node("Canvas", [{"type": "Canvas"}], [background(), stats_panel("Canvas", "Stats", True)]),
+            node("Canvas", [{"type": "Canvas"}], [stats_panel("Canvas", "Stats", True)]),
             transition(),
         ],
     }

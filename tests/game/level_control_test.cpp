@@ -114,6 +114,10 @@ struct CountCase {
   int record;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << "score " << c.points + 20 * c.shotsLeft;
+}
+
 class CountUp : public LevelFixture, public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountUp, StopsAtTheFirstTenAtOrAboveTheScoreAndPopsOnlyExactThresholds) {
@@ -248,6 +252,8 @@ struct FailCase {
   int noAmmoFail;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
 class Failure : public LevelFixture, public ::testing::TestWithParam<FailCase> {};
 
 TEST_P(Failure, ShowsTheMenuWithTheMessageOfHighestPrecedenceOnce) {
@@ -267,7 +273,7 @@ TEST_P(Failure, ShowsTheMenuWithTheMessageOfHighestPrecedenceOnce) {
   EXPECT_FALSE(player->GetComponent<PlayerDamage>()->enabled);
   EXPECT_EQ(failText->text, c.text);
   RunFor(3.f);
-  EXPECT_EQ(gCon->noAmmoFail, c.noAmmoFail);  // once per visit
+  EXPECT_EQ(gCon->noAmmoFail, c.noAmmoFail);            // once per visit
   EXPECT_EQ(svc.prefs.GetInt(kKeyNoAmmoFail, -1), -1);  // a loss saves nothing
 }
 
@@ -387,7 +393,8 @@ TEST_F(LevelControlTest, MissingSceneContentIsNamedInTheLogAndNothingBreaks) {
     if (l.level == LogLevel::Error) errors.push_back(l.text);
   ASSERT_EQ(errors.size(), 6u);
   EXPECT_EQ(errors[0], "LevelControl of \"Lonely\": no active object tagged Player");
-  EXPECT_EQ(errors[1], "LevelControl of \"Lonely\": no GameControl on the object tagged MainCamera");
+  EXPECT_EQ(errors[1],
+            "LevelControl of \"Lonely\": no GameControl on the object tagged MainCamera");
   EXPECT_EQ(errors[3], "LevelControl of \"Lonely\": medalla1 is not set");
 }
 

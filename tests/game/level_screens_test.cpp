@@ -37,7 +37,7 @@ class FinalStatsTest : public ScreensTest {
     Text** fields[] = {&fs->maxRicochetsText, &fs->ricochetsText,    &fs->shotsText,
                        &fs->totalScoreText,   &fs->killYourSelfText, &fs->killByEnemyText,
                        &fs->totalMedallsText, &fs->noAmmoFailText};
-    const char* names[] = {"maxRicochets", "ricochets",    "shots",       "totalScore",
+    const char* names[] = {"maxRicochets", "ricochets",   "shots",        "totalScore",
                            "killYourSelf", "killByEnemy", "totalMedalls", "noAmmoFail"};
     for (int i = 0; i < 8; ++i) {
       Text* t = world->NewObject(names[i], o)->AddComponent<Text>();
@@ -57,7 +57,7 @@ TEST_F(FinalStatsTest, FreshStoreShowsZeroEverywhere) {
 
 TEST_F(FinalStatsTest, ShowsEachStoredStatisticInItsOwnLabel) {
   const std::pair<const char*, int> stored[] = {
-      {kKeyRebotesMaximos, 9}, {kKeyRicochets, 1234}, {kKeyDisparos, 77},   {kKeyTotalScore, 56780},
+      {kKeyRebotesMaximos, 9}, {kKeyRicochets, 1234},  {kKeyDisparos, 77}, {kKeyTotalScore, 56780},
       {kKeyKillsYourself, 3},  {kKeyKillsByEnemy, 11}, {kKeyNoAmmoFail, 5}};
   for (const auto& [k, v] : stored) svc.prefs.SetInt(k, v);
   Build();

@@ -43,8 +43,10 @@ class LevelFixture : public GameFixture {
   // Level `index` and the scenes its buttons lead to: index + 1, "MainMenu" and the loader.
   void StartLevel(int index) {
     SceneList list;
-    list.entries = {{0, "Loader", ""}, {index, "Level" + std::to_string(index), ""},
-                    {index + 1, "After", ""}, {200, "MainMenu", ""}};
+    list.entries = {{0, "Loader", ""},
+                    {index, "Level" + std::to_string(index), ""},
+                    {index + 1, "After", ""},
+                    {200, "MainMenu", ""}};
     world->SetSceneList(list);
     world->SetSceneLoader([this](World&, const SceneEntry& e, std::string*) {
       if (e.name.rfind("Level", 0) == 0) BuildLevel();
