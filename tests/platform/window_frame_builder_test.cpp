@@ -3,10 +3,13 @@
 
 #include <algorithm>
 
+#include "app/register_game.h"
+#include "platform/host/headless_host.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl/frame_builder.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/sdk/sdk_hub.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -224,6 +227,58 @@ TEST_F(FrameBuilderTest, MissingSpriteDrawsNothing) {
   f.world->Bring(std::vector<Object*>{&cam->object(), &sr->object()});
   EXPECT_TRUE(World().empty());
   EXPECT_EQ(builder.Region("no_such_sprite"), nullptr);
+}
+
+TEST_F(FrameBuilderTest, AdvertCoversTheScreenAndShowsItsCloseButtonAfterTheDelay) {
+  HeadlessOptions options;
+  options.contentDir = BANKSHOT_CONTENT_DIR;
+  options.network = "local";
+  HeadlessHost host(options, [](Registry& r) {
+    RegisterPlatformComponents(r);
+    RegisterGameComponents(r);
+  });
+  std::string error;
+  ASSERT_TRUE(host.LoadContent(&error)) << error;
+  SdkHub* hub = FindSdks(host.world());
+  ASSERT_NE(hub, nullptr);
+  AdvertSdk& ads = hub->adverts();
+  ads.Initialize([] {});
+  InterstitialHandle ad;
+  ads.LoadInterstitial("house-interstitial", AdvertSdk::CreateRequest(),
+                       [&](InterstitialHandle a, const AdError* e) {
+                         if (!e) ad = a;
+                       });
+  double t = 0;
+  for (; !ad && t < 3; t += 0.1) hub->Update(t);
+  ASSERT_TRUE(ad) << "no advert loaded";
+  ads.Show(ad);
+  hub->Update(t += 0.02);
+  ASSERT_TRUE(ads.Overlay().visible);
+
+  // Quads drawn from the button sprite inside the close button's corner.
+  const Rect close{1728.f, 918.f, 154.f, 130.f};
+  auto closeButtonQuads = [&](const std::vector<QuadBox>& quads) {
+    int n = 0;
+    for (const auto& q : quads)
+      n += q.first.text == 0.f && UvInside(q.first, R("button")) && q.x0 >= close.x - 1 &&
+           q.x1 <= close.x + close.w + 1 && q.y0 >= close.y - 1 && q.y1 <= close.y + close.h + 1;
+    return n;
+  };
+  DrawList list;
+  builder.AddOverlays(*hub, 1920, 1080, list);
+  auto q = Quads(list);
+  ASSERT_FALSE(q.empty());
+  EXPECT_EQ(q[0].x1 - q[0].x0, 1920.f);
+  EXPECT_EQ(q[0].y1 - q[0].y0, 1080.f);
+  EXPECT_GT(std::count_if(q.begin(), q.end(), [](const QuadBox& b) { return b.first.text; }), 20);
+  EXPECT_EQ(closeButtonQuads(q), 0) << "a countdown, not a button, while it cannot close";
+
+  hub->Update(t += 2.0);
+  ASSERT_TRUE(ads.Overlay().closeAvailable);
+  list.Clear();
+  builder.AddOverlays(*hub, 1920, 1080, list);
+  EXPECT_EQ(closeButtonQuads(Quads(list)), 9);
+  ads.Destroy(ad);
 }
 
 }  // namespace
