@@ -266,3 +266,49 @@ TEST(SceneLoader, OverrideOfTheSecondComponentOfAType) {
 
 }  // namespace
 }  // namespace bs::datatest
+
+namespace bs::datatest {
+namespace {
+
+TEST(SceneLoader, ObjectsPlacedFromTemplatesAreCopiesWithTheirOwnParts) {
+  ContentDir dir("place");
+  dir.Write("t.json", R"({
+    "templates": [{"name": "Guard", "tag": "Enemy",
+                   "components": [{"type": "DataProbe", "count": 4, "target": "@Guard/Eye"}],
+                   "children": [{"name": "Eye", "position": [0, 0.5]}]}],
+    "objects": [
+      {"name": "Post"},
+      {"name": "Guard1", "template": "Guard", "position": [3, 1],
+       "children": [{"name": "Extra"}]},
+      {"name": "Guard2", "template": "Guard", "position": [-3, 1]}
+    ],
+    "overrides": {"Guard2#DataProbe": {"count": 9, "target": "Post"}}})");
+  HeadlessHost host(OptionsFor(dir), RegisterForTests);
+  std::string err;
+  ASSERT_TRUE(LoadSceneFile(host.world(), dir.path(), "t.json", &err)) << err;
+  World& w = host.world();
+  auto* g1 = Get<DataProbe>(w, "Guard1");
+  auto* g2 = Get<DataProbe>(w, "Guard2");
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(g2, nullptr);
+  EXPECT_EQ(w.FindByPath("Guard1")->tag, "Enemy");
+  EXPECT_EQ(g1->count, 4);
+  EXPECT_EQ(g1->target, w.FindByPath("Guard1/Eye")) << "its own eye, not the template's";
+  EXPECT_NE(w.FindByPath("Guard1/Extra"), nullptr);
+  EXPECT_NEAR(w.FindByPath("Guard1/Eye")->Position().x, 3.f, 1e-6f);
+  EXPECT_EQ(g2->count, 9);
+  EXPECT_EQ(g2->target, w.FindByPath("Post"));
+  EXPECT_EQ(w.FindTemplate("Guard")->GetComponent<DataProbe>()->count, 4);
+  EXPECT_EQ(w.FindAllWithTag("Enemy").size(), 2u);
+
+  for (const char* bad : {R"({"objects": [{"name": "X", "template": "Nobody"}]})",
+                          R"({"objects": [{"name": "X", "template": 3}]})"}) {
+    dir.Write("bad.json", bad);
+    HeadlessHost h2(OptionsFor(dir), RegisterForTests);
+    EXPECT_FALSE(LoadSceneFile(h2.world(), dir.path(), "bad.json", &err));
+    EXPECT_NE(err.find("\"template\""), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace bs::datatest

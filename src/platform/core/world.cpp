@@ -209,18 +209,23 @@ Object* World::Spawn(Object* templ, Vec3 position, Quat rotation) {
     if (services_.log) services_.log->Error("spawn of a missing template");
     return nullptr;
   }
-  CloneMap map;
-  Object* root = CloneTree(templ, nullptr, map);
+  Object* root = Instantiate(templ, nullptr);
   root->name = templ->name + "(Clone)";
   root->localPosition = position;
   root->localRotation = rotation;
+  Bring(root);
+  return root;
+}
+
+Object* World::Instantiate(Object* templ, Object* parent) {
+  CloneMap map;
+  Object* root = CloneTree(templ, parent, map);
   // A copy's references to the template's own parts point at the copy's parts.
   for (auto& [orig, copy] : map.components) {
     for (const auto& f : copy->type_->fields)
       if (f.remap) f.remap(*copy, map);
     copy->OnCloned(*orig);
   }
-  Bring(root);
   return root;
 }
 

@@ -69,6 +69,9 @@ class World {
   Object* NewTemplate(const std::string& name);
   Object* FindTemplate(const std::string& name) const;
   Object* Spawn(Object* templ, Vec3 position, Quat rotation);
+  // A copy of a template that is not live yet (scene loading places copies this way);
+  // its references to the template's own parts point at the copy's.
+  Object* Instantiate(Object* templ, Object* parent = nullptr);
   void Destroy(Object* o);  // deferred to the end of the frame
   void MarkSurvivesSceneLoads(Object* o);
 

@@ -269,6 +269,21 @@ class SceneBuilder {
       }
       o = world_.NewTemplate(name);
       templateOrigin_[name] = shown;
+    } else if (auto t = node.find("template"); t != node.end()) {
+      // A copy of a template placed as a scene object: its values as the template holds them
+      // now, its references to its own parts pointing at the copy's.
+      if (!t->is_string()) {
+        Fail(w.With("template"), "expected a template name");
+        return nullptr;
+      }
+      Object* templ = world_.FindTemplate(t->get<std::string>());
+      if (!templ) {
+        Fail(w.With("template"), "no template \"" + t->get<std::string>() + "\"");
+        return nullptr;
+      }
+      if (!SetFields(true)) return nullptr;
+      o = world_.Instantiate(templ, parent);
+      o->name = name;
     } else {
       o = world_.NewObject(name, parent);
     }
@@ -306,6 +321,9 @@ class SceneBuilder {
         s.x = read.x, s.y = read.y;
         if (value.size() == 3) s.z = read.z;
         o.localScale = s;
+      } else if (key == "template") {
+        if (!isNew) return Fail(kw, "an override cannot replace an object by a template");
+        if (o.isTemplate()) return Fail(kw, "a template cannot be made from another");
       } else if (key != "components" && key != "children" && key != "comment") {
         return Fail(kw, "unknown key");
       }
@@ -379,8 +397,10 @@ class SceneBuilder {
   }
 
   // Runs once every object exists, so references may point forwards in the file.
-  bool SetFields() {
-    for (const Pending& p : pending_) {
+  bool SetFields(bool templatesOnly = false) {
+    for (Pending& p : pending_) {
+      if (p.done || (templatesOnly && !p.c->object().isTemplate())) continue;
+      p.done = true;
       const ComponentType& type = p.c->type();
       for (auto& [key, value] : p.node->items()) {
         if (key == "type" && !type.FindField(key)) continue;
@@ -447,6 +467,7 @@ class SceneBuilder {
     Component* c;
     const Json* node;
     Where where;
+    bool done = false;
   };
 
   static constexpr int kMaxDepth = 100;
