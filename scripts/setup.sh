@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   # engine libraries
   libbox2d-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev
   nlohmann-json3-dev libstb-dev fonts-dejavu-core
