@@ -22,6 +22,13 @@ namespace {
 
 constexpr double kMaxFrameDt = 0.25;
 
+// Work done beside the main loop; a browser without threads does it when first needed.
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kBeside = std::launch::deferred;
+#else
+constexpr std::launch kBeside = std::launch::async;
+#endif
+
 // Ctrl-C or a kill ends the game as the close button does, so the save and the recording
 // are written.
 volatile std::sig_atomic_t gStopSignal = 0;
@@ -79,15 +86,15 @@ WindowSession::~WindowSession() {
 bool WindowSession::Open(std::string* error, bool visible) {
   // Sounds take a while to synthesize and nothing needs them before the first Play.
   if (!options_.FixedStep()) {
-    effects_ = std::async(std::launch::async, art::BuildGameSounds);
-    music_ = std::async(std::launch::async, art::BuildMusicLoop);
+    effects_ = std::async(kBeside, art::BuildGameSounds);
+    music_ = std::async(kBeside, art::BuildMusicLoop);
   }
 
   std::vector<InputEvent> events;
   if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
   // The sprites and the glyphs are painted while the window system starts.
-  auto atlas = std::async(std::launch::async, art::BuildGameAtlas);
-  auto font = std::async(std::launch::async, [] {
+  auto atlas = std::async(kBeside, art::BuildGameAtlas);
+  auto font = std::async(kBeside, [] {
     art::Font f;
     std::string fontError;
     if (!f.Load(art::kGameFontPath, &fontError))

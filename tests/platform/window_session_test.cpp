@@ -1,0 +1,79 @@
+// A window session driven frame by frame: what Escape does where.
+#include <gtest/gtest.h>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <fstream>
+
+#include "app/register_game.h"
+#include "platform/host/window/window_host.h"
+#include "platform/sdk/sdk_hub.h"
+#include "window_test_support.h"
+
+namespace bs::windowtest {
+namespace {
+
+void RegisterAll(Registry& r) {
+  RegisterPlatformComponents(r);
+  RegisterGameComponents(r);
+}
+
+class WindowSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string why = NoDisplayReason();
+    if (!why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
+  }
+  // A scripted session (fixed frames, no sound, memory store) on `scene`.
+  std::unique_ptr<WindowSession> Open(const std::string& scene) {
+    const std::string script = ::testing::TempDir() + "/bankshot-session.json";
+    std::ofstream(script) << R"({"events": []})";
+    PlayOptions o;
+    o.scene = scene;
+    o.input = script;
+    o.width = 320;
+    o.height = 180;
+    auto s = std::make_unique<WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+    std::string error;
+    EXPECT_TRUE(s->Open(&error, false)) << error;
+    return s;
+  }
+  static void Escape(WindowSession& s) {
+    s.OnKey(GLFW_KEY_ESCAPE, GLFW_PRESS);
+    s.Step(0);
+  }
+};
+
+TEST_F(WindowSessionTest, EscapeGoesBackToTheMainMenuThenQuits) {
+  auto s = Open("TestBank");
+  s->RunFixed(0.1);
+  s->Draw();
+  EXPECT_EQ(s->lastDrawCalls(), 1);
+  Escape(*s);
+  EXPECT_EQ(s->world().ActiveScene().name, "MainMenu");
+  EXPECT_FALSE(s->Done());
+  Escape(*s);
+  EXPECT_TRUE(s->Done());
+  EXPECT_TRUE(s->world().QuitRequested());
+}
+
+TEST_F(WindowSessionTest, EscapeInTheLoaderQuitsButNotWhileAnOverlayIsUp) {
+  auto s = Open("0");
+  Escape(*s);
+  EXPECT_TRUE(s->Done());
+
+  // The loader asks for consent at once; its form closes through its own buttons only.
+  s = nullptr;
+  s = Open("0");
+  s->RunFixed(0.6);
+  SdkHub* sdks = FindSdks(s->world());
+  ASSERT_NE(sdks, nullptr);
+  ASSERT_TRUE(sdks->consent().Overlay().visible);
+  Escape(*s);
+  EXPECT_FALSE(s->Done());
+  EXPECT_EQ(s->world().ActiveScene().buildIndex, 0);
+}
+
+}  // namespace
+}  // namespace bs::windowtest
