@@ -20,6 +20,8 @@ constexpr float kShadowGrow = 0.25f;
 constexpr Vec2 kShadowOffset{0.06f, -0.08f};
 constexpr float kShadowAlpha = 0.9f;
 constexpr float kDebugLinePx = 2.f;
+// The laser's glow is most of its cross-section: narrower than this, the core would vanish.
+constexpr float kMinLinePx = 6.f;
 
 bool CastsShadow(const std::string& sprite) { return sprite == "wall" || sprite == "obstacle"; }
 // Sprites painted to repeat: drawn as tiles at their own size rather than stretched.
@@ -30,6 +32,7 @@ struct View {
   Affine2 toScreen;
   Rect viewport;
   Color background{0.09f, 0.11f, 0.14f, 1.f};
+  float halfHeight = 5.625f;  // world units
 };
 
 View MakeView(World& world, int w, int h) {
@@ -46,6 +49,7 @@ View MakeView(World& world, int w, int h) {
     center = tagged->Position().XY();
   }
   if (halfH <= 0.f) halfH = 5.625f;
+  v.halfHeight = halfH;
   const float halfW = halfH * kViewAspect;
   const Vec2 k{v.viewport.w / (2.f * halfW), v.viewport.h / (2.f * halfH)};
   v.toScreen = Affine2::Translate(v.viewport.Center()) * Affine2::Scale(k) *
@@ -148,13 +152,15 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
       if (!region) region = white_;
       if (!region || lr->PositionCount() < 2 || lr->width <= 0.f) continue;
       const RegionUv uv = UvOf(*region);
+      const float pxPerUnit = vp.h / (2.f * view.halfHeight);
+      const float minLineWidth = pxPerUnit > 0.f ? kMinLinePx / pxPerUnit : 0.f;
       begin(lr->sortingOrder, o.Position().z, 1);
       for (int i = 0; i + 1 < lr->PositionCount(); ++i) {
         const Vec2 a = lr->WorldPoint(i).XY(), b = lr->WorldPoint(i + 1).XY();
         const Vec2 d = b - a;
         const float len = d.Length();
         if (len < 1e-6f) continue;
-        const Vec2 n = Vec2{-d.y, d.x} * (lr->width * 0.5f / len);
+        const Vec2 n = Vec2{-d.y, d.x} * (std::max(lr->width, minLineWidth) * 0.5f / len);
         const Vec2 p[4] = {view.toScreen(a - n), view.toScreen(b - n), view.toScreen(b + n),
                            view.toScreen(a + n)};
         const Vec2 t[4] = {{uv.u0, uv.v0}, {uv.u1, uv.v0}, {uv.u1, uv.v1}, {uv.u0, uv.v1}};
