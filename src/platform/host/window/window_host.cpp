@@ -85,7 +85,9 @@ WindowSession::~WindowSession() {
 
 bool WindowSession::Open(std::string* error, bool visible) {
   // Sounds take a while to synthesize and nothing needs them before the first Play.
-  if (!options_.FixedStep()) {
+  // A screenshot is silent; a replay in the window is heard like a game.
+  const bool sound = options_.screenshot.empty();
+  if (sound) {
     effects_ = std::async(kBeside, art::BuildGameSounds);
     music_ = std::async(kBeside, art::BuildMusicLoop);
   }
@@ -114,8 +116,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
     return false;
   }
   glfwMakeContextCurrent(window_);
-  // Scripted runs are not paced by the display.
-  glfwSwapInterval(options_.FixedStep() ? 0 : 1);
+  // A screenshot run is not paced by the display; a replay plays at its speed.
+  glfwSwapInterval(options_.screenshot.empty() ? 1 : 0);
   glfwSetWindowUserPointer(window_, this);
   glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int) {
     SessionOf(w)->OnKey(key, action);
@@ -152,7 +154,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
-  if (!options_.FixedStep()) OpenSound();
+  if (sound) OpenSound();
 
   if (options_.FixedStep()) {
     script_ = std::make_unique<ScriptedPointer>(std::move(events));
