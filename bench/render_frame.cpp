@@ -59,9 +59,11 @@ void BM_LevelFrame(benchmark::State& state) {
     glFinish();  // the rasterizer's own time is not the game's
     // Every 10 s of game time the level starts again, so it stays as busy as it begins.
     if (++frames % 600 == 0) {
-      s.reset();  // one session at a time: each owns the window system
-      s = OpenBusyLevel(state);
-      if (!s) return;
+      std::string error;
+      if (!s->host().LoadScene("TestPatrol", &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+      }
     }
     state.ResumeTiming();
   }
