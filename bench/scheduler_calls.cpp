@@ -17,8 +17,8 @@ class Watcher : public bs::Component {
   int runs = 0;
   void OnPhysicsStep() override {
     ++step_;
-    // A sighting every 40 steps, staggered per enemy: drop the pending returns to patrol.
-    if ((step_ + index) % 40 == 0) CancelCalls("FinDetectar");
+    // A sighting every 100 steps, staggered per enemy: drop the pending returns to patrol.
+    if ((step_ + index) % 100 == 0) CancelCalls("FinDetectar");
     ScheduleCall("FinDetectar", 1.0f);
   }
   void FinDetectar() { ++runs; }
