@@ -39,5 +39,8 @@ Atlas BuildGameAtlas();
 
 // Writes the atlas image as a PNG, for looking at it.
 bool WritePng(const Atlas& atlas, const std::string& path, std::string* error = nullptr);
+// Any RGBA image, top row first (screenshots use it too).
+bool WriteRgbaPng(int width, int height, const uint8_t* rgba, const std::string& path,
+                  std::string* error = nullptr);
 
 }  // namespace bs::art

@@ -12,23 +12,33 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
+
 #include "art/atlas.h"
 #include "art/atlas_pack.h"
 
 namespace bs::art {
 
-bool WritePng(const Atlas& atlas, const std::string& path, std::string* error) {
-  if (atlas.width <= 0 || atlas.height <= 0 ||
-      atlas.rgba.size() != static_cast<size_t>(atlas.width) * atlas.height * 4) {
-    if (error) *error = "atlas image is empty or malformed, not writing " + path;
+bool WriteRgbaPng(int width, int height, const uint8_t* rgba, const std::string& path,
+                  std::string* error) {
+  if (width <= 0 || height <= 0 || !rgba) {
+    if (error) *error = "image is empty, not writing " + path;
     return false;
   }
-  if (!stbi_write_png(path.c_str(), atlas.width, atlas.height, 4, atlas.rgba.data(),
-                      atlas.width * 4)) {
+  if (!stbi_write_png(path.c_str(), width, height, 4, rgba, width * 4)) {
     if (error) *error = "could not write PNG to " + path;
     return false;
   }
   return true;
+}
+
+bool WritePng(const Atlas& atlas, const std::string& path, std::string* error) {
+  if (atlas.rgba.size() != static_cast<size_t>(std::max(atlas.width, 0)) *
+                               std::max(atlas.height, 0) * 4) {
+    if (error) *error = "atlas image is empty or malformed, not writing " + path;
+    return false;
+  }
+  return WriteRgbaPng(atlas.width, atlas.height, atlas.rgba.data(), path, error);
 }
 
 bool WriteGreyPng(int width, int height, const uint8_t* pixels, const std::string& path,

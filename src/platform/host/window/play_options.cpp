@@ -1,4 +1,5 @@
 #include "platform/host/window/play_options.h"
+#include "platform/host/command_args.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,24 +15,8 @@ const char* kPlayUsage =
 
 namespace {
 
-bool ParseNumber(const std::string& s, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size() || !(v == v)) return false;
-  *out = v;
-  return true;
-}
-
-bool ParseSeed(const std::string& s, uint64_t* out) {
-  if (s.empty() || s.size() > 20 || s.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  errno = 0;
-  const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
-  if (errno == ERANGE) return false;
-  *out = v;
-  return true;
-}
+bool ParseNumber(const std::string& s, double* out) { return bs::ParseNumberArg(s, out); }
+bool ParseSeed(const std::string& s, uint64_t* out) { return bs::ParseSeedArg(s, out); }
 
 bool ParseSize(const std::string& s, int* w, int* h) {
   const size_t x = s.find('x');

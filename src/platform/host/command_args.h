@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace bs {
+
+// Command-line values shared by `bankshot sim` and `bankshot play`. Both take the whole
+// string or nothing, so "0.5s" or "12x" is refused rather than read as a prefix.
+bool ParseNumberArg(const std::string& s, double* out);
+bool ParseSeedArg(const std::string& s, uint64_t* out);
+
+}  // namespace bs
