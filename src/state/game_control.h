@@ -20,6 +20,7 @@ class GameControl : public bs::Component {
   int playerMuertePlayer = 0;
   int enemyMuertePlayer = 0;
   int noAmmoFail = 0;
+  bs::Object* noInternetText = nullptr;  // found by tag at the first frame
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -31,7 +32,6 @@ class GameControl : public bs::Component {
 
  private:
   friend void RegisterStateComponents(bs::Registry& registry);
-  bs::Object* noInternetText = nullptr;
 
   void CargarMainMenu();
   void CloseApp();

@@ -15,7 +15,7 @@ void RegisterStateComponents(bs::Registry& reg) {
       .Field("playerMuertePlayer", &GameControl::playerMuertePlayer)
       .Field("enemyMuertePlayer", &GameControl::enemyMuertePlayer)
       .Field("noAmmoFail", &GameControl::noAmmoFail)
-      .Private("noInternetText", &GameControl::noInternetText)
+      .Field("noInternetText", &GameControl::noInternetText)
       .Op("SaveStats", &GameControl::SaveStats)
       .Op("CargarUltimoNivelJugado", &GameControl::CargarUltimoNivelJugado)
       .Op("BorrarDatos", &GameControl::BorrarDatos)

@@ -178,3 +178,53 @@ TEST_F(ApuntarTest, SwitchedOffItNeitherAimsNorTurnsNorFires) {
 
 }  // namespace
 }  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+// The ray follows the player's up; the open-space end, the bullet and its impulse follow the
+// fire point's. A fire point turned against the player tells them apart.
+TEST_F(ApuntarTest, RayUsesThePlayersUpWhileEndAndShotUseTheFirePoints) {
+  Build();
+  Object* fp = apuntar->firePoint;
+  fp->localRotation = Quat::FromZ(30.f);
+  Hold({0.f, 4.f});  // straight above the player: his up is +y
+  Frames(3);
+  const Vec3 start = fp->Position();
+  Vec3 end = apuntar->laserLine->GetPosition(1);
+  const Vec3 want = start + fp->Up() * 20.f;
+  EXPECT_NEAR(end.x, want.x, 1e-3f);
+  EXPECT_NEAR(end.y, want.y, 1e-3f);
+
+  AddWall("Top", {0.f, 5.f}, {20.f, 1.f});
+  Frames(2);
+  end = apuntar->laserLine->GetPosition(1);
+  EXPECT_NEAR(end.x, start.x, 1e-3f) << "the ray goes along the player's up, not the fire point's";
+  EXPECT_NEAR(end.y, 4.5f, 1e-3f);
+
+  gCon->ammo = 1;
+  Release();
+  Frame();
+  auto bullets = Tagged("BalaPlayer");
+  ASSERT_EQ(bullets.size(), 1u);
+  const Vec2 v = bullets[0]->GetComponent<Rigidbody>()->Velocity();
+  const Vec3 up = fp->Up();
+  EXPECT_NEAR(v.x * up.y - v.y * up.x, 0.f, 1e-3f) << "impulse along the fire point's up";
+  EXPECT_GT(v.x * up.x + v.y * up.y, 0.f);
+}
+
+TEST_F(ApuntarTest, RestReturnsTwoTenthsOfASecondAfterTheRelease) {
+  Build();
+  Frame();
+  gCon->ammo = 3;
+  Shoot({0.f, 4.f});
+  EXPECT_EQ(spr->sprite, apuntar->dispararSprite);
+  RunFor(0.16f);  // 0.18 s after the release frame
+  EXPECT_EQ(spr->sprite, apuntar->dispararSprite);
+  EXPECT_TRUE(hitArea->enabled);
+  RunFor(0.04f);
+  ExpectRest();
+}
+
+}  // namespace
+}  // namespace bs::test

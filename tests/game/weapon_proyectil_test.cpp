@@ -193,3 +193,37 @@ TEST_F(ProyectilTest, PassesThroughThePlayerOnlyWhileHeAims) {
 
 }  // namespace
 }  // namespace bs::test
+
+namespace bs::test {
+namespace {
+
+// Bounces use the first contact's normal, and a recorded speed of 0.00001 or less gives no
+// direction at all.
+TEST_F(ProyectilTest, BounceUsesTheFirstContactAndTheSpeedThreshold) {
+  struct {
+    float speed;
+    Vec2 after;
+  } cases[] = {{10.f, {-10.f, 0.f}}, {2e-5f, {-2e-5f, 0.f}}, {5e-6f, {0.f, 0.f}}};
+  for (const auto& c : cases) {
+    Object* b = Fire(playerBullet, {0.f, 0.f}, {c.speed, 0.f});
+    auto* p = b->GetComponent<Proyectil>();
+    auto* body = b->GetComponent<Rigidbody>();
+    Frame();  // records the velocity at the step
+    Collision hit;
+    hit.other = b;
+    hit.contacts.push_back({{0.5f, 0.f}, {-1.f, 0.f}, 0.f});
+    hit.contacts.push_back({{0.5f, 0.1f}, {0.f, -1.f}, 0.f});  // would leave x untouched
+    p->OnCollision(hit);
+    EXPECT_FLOAT_EQ(body->Velocity().x, c.after.x) << c.speed;
+    EXPECT_FLOAT_EQ(body->Velocity().y, c.after.y) << c.speed;
+    if (c.after.x == 0.f) {
+      EXPECT_NEAR(Fold(body->Rotation()), 270.f, 1e-3f);
+    }
+    EXPECT_EQ(p->contadorRebotes, 1);
+    world->Destroy(b);
+    Frame();
+  }
+}
+
+}  // namespace
+}  // namespace bs::test
