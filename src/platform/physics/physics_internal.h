@@ -98,6 +98,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<BoxCollider*> colliders;
   bool holes = false;
   size_t scanned = 0;  // world components already looked at
+  // Registered types of the two kinds the world tracks: a pointer compare instead of a cast.
+  const ComponentType* rigidbodyType = nullptr;
+  const ComponentType* boxColliderType = nullptr;
   bool rescan = false;
   bool attachDirty = false;
   uint32_t nextSeq = 1;

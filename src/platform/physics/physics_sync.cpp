@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/world.h"
+#include "platform/data/registry.h"
 #include "platform/physics/physics_internal.h"
 
 namespace bs {
@@ -107,11 +108,18 @@ void PhysicsWorld::Impl::Discover() {
   // Components only ever join at the end; after removals the list was compacted, so look again.
   if (rescan || comps.size() < scanned) from = 0;
   rescan = false;
+  if (!rigidbodyType) {
+    rigidbodyType = world.registry().Find<Rigidbody>();
+    boxColliderType = world.registry().Find<BoxCollider>();
+  }
   for (size_t i = from; i < comps.size(); ++i) {
     Component* k = comps[i];
-    if (auto* rb = dynamic_cast<Rigidbody*>(k)) {
+    const ComponentType* t = &k->type();
+    if (t == rigidbodyType) {
+      auto* rb = static_cast<Rigidbody*>(k);
       if (rb->impl()->slot < 0) Register(rb);
-    } else if (auto* c = dynamic_cast<BoxCollider*>(k)) {
+    } else if (t == boxColliderType) {
+      auto* c = static_cast<BoxCollider*>(k);
       if (c->impl()->slot < 0) Register(c);
     }
   }
