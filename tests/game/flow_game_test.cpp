@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "state/game_control.h"
 #include "state/pref_keys.h"
+#include "support/game_host.h"
 
 namespace bs::test {
 namespace {
@@ -36,14 +37,7 @@ class Flow : public ::testing::Test {
 
   // The game from its first scene, on a memory store that `prefs` may fill first.
   void Start(const std::function<void(PrefStore&)>& prefs = {}) {
-    HeadlessOptions o;
-    o.contentDir = BANKSHOT_CONTENT_DIR;
-    o.seed = 5;
-    o.network = "local";
-    host = std::make_unique<HeadlessHost>(o, [](Registry& r) {
-      RegisterPlatformComponents(r);
-      RegisterGameComponents(r);
-    });
+    host = MakeGameHost(5);
     std::string error;
     ASSERT_TRUE(host->LoadContent(&error)) << error;
     // The consent form would hold the screen; the consent flow has tests of its own.

@@ -3,15 +3,12 @@
 #include <cmath>
 
 #include "support/game_fixture.h"
+#include "support/game_host.h"
 
 namespace bs::test {
 namespace {
 
-// Degrees folded into [0, 360), so -90 and 270 compare equal.
-float Fold(float deg) {
-  float d = std::fmod(deg, 360.f);
-  return d < 0.f ? d + 360.f : d;
-}
+float Fold(float deg) { return FoldDegrees(deg); }
 
 class ApuntarTest : public GameFixture, public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@
 #include "state/game_control.h"
 #include "weapon/apuntar.h"
 #include "weapon/proyectil.h"
+#include "support/game_host.h"
 
 namespace bs::test {
 namespace {
@@ -201,14 +202,7 @@ class LevelHost : public ::testing::Test {
   GameControl* gCon = nullptr;
 
   void Load(const std::string& scene, const std::string& input = "") {
-    HeadlessOptions o;
-    o.contentDir = BANKSHOT_CONTENT_DIR;
-    o.seed = 7;
-    o.network = "local";
-    host = std::make_unique<HeadlessHost>(o, [](Registry& r) {
-      RegisterPlatformComponents(r);
-      RegisterGameComponents(r);
-    });
+    host = MakeGameHost(7);
     std::string error;
     ASSERT_TRUE(host->LoadContent(&error)) << error;
     ASSERT_TRUE(host->LoadScene(scene, &error)) << error;

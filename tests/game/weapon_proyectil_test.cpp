@@ -5,14 +5,12 @@
 #include "platform/storage/pref_store.h"
 #include "state/pref_keys.h"
 #include "support/game_fixture.h"
+#include "support/game_host.h"
 
 namespace bs::test {
 namespace {
 
-float Fold(float deg) {
-  float d = std::fmod(deg, 360.f);
-  return d < 0.f ? d + 360.f : d;
-}
+float Fold(float deg) { return FoldDegrees(deg); }
 
 class ProyectilTest : public GameFixture, public ::testing::Test {
  protected:
