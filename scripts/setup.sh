@@ -15,6 +15,8 @@ PACKAGES=(
   emscripten dpkg-dev
   # window tests on a machine without a display (llvmpipe renders GL ES)
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick sox
+  # the first-minute test in the window: real X pointer events
+  xdotool
   # browser tests
   chromium
 )

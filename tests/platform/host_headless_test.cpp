@@ -36,7 +36,7 @@ std::vector<Flags> Play(ScriptedPointer& p, int frames, float dt = 0.02f) {
   double t = 0;
   for (int i = 0; i < frames; ++i) {
     t += dt;
-    p.Poll(t, s);
+    s = p.Poll(t);
     out.push_back({s.held, s.pressedThisFrame, s.releasedThisFrame});
   }
   return out;

@@ -23,24 +23,24 @@ TEST(WindowPointerTest, ClicksShorterThanAFrameStillPressAndRelease) {
   PointerState s;
   mouse.OnButton(true, {10, 20});
   mouse.OnButton(false, {12, 22});
-  mouse.Poll(0.1, s);
+  s = mouse.Poll(0.1);
   EXPECT_TRUE(s.pressedThisFrame && s.releasedThisFrame && !s.held);
   EXPECT_EQ(s.screenPosition, (Vec2{12, 22}));
   EXPECT_EQ(s.screenWidth, 800);
 
   // A held drag: pressed once, held while it lasts, released once.
   mouse.OnButton(true, {100, 100});
-  mouse.Poll(0.2, s);
+  s = mouse.Poll(0.2);
   const Frame down = Seen(s);
   mouse.OnMove({150, 120});
   mouse.OnMove({160, 130});
-  mouse.Poll(0.3, s);
+  s = mouse.Poll(0.3);
   const Frame drag = Seen(s);
   EXPECT_EQ(s.screenPosition, (Vec2{160, 130}));
   mouse.OnButton(false, {170, 140});
-  mouse.Poll(0.4, s);
+  s = mouse.Poll(0.4);
   const Frame up = Seen(s);
-  mouse.Poll(0.5, s);
+  s = mouse.Poll(0.5);
   const Frame idle = Seen(s);
   EXPECT_TRUE(down.held && down.pressed && !down.released);
   EXPECT_TRUE(drag.held && !drag.pressed && !drag.released);
@@ -58,7 +58,7 @@ TEST(InputRecorderTest, RecordingReplaysAsTheSamePointer) {
   PointerState live;
   std::vector<PointerState> seen;
   auto frame = [&](double t) {
-    mouse.Poll(t, live);
+    live = mouse.Poll(t);
     rec.Observe(t, live);
     seen.push_back(live);
   };
@@ -84,7 +84,7 @@ TEST(InputRecorderTest, RecordingReplaysAsTheSamePointer) {
   ScriptedPointer replay(events);
   PointerState again;
   for (size_t i = 0; i < seen.size(); ++i) {
-    replay.Poll(0.1 * (i + 1), again);
+    again = replay.Poll(0.1 * (i + 1));
     EXPECT_EQ(again.held, seen[i].held) << i;
     EXPECT_EQ(again.pressedThisFrame, seen[i].pressedThisFrame) << i;
     EXPECT_EQ(again.releasedThisFrame, seen[i].releasedThisFrame) << i;

@@ -98,8 +98,9 @@ void HeadlessHost::RunFrame() {
   World& w = *world_;
   const float dt = options_.frameDt;
   const double frameTime = w.NowPrecise() + dt;
-  if (pointer_) pointer_->Poll(frameTime, w.pointer());
-  // A shown advert or consent form takes the pointer before the game sees it.
+  // The game sees a copy of the source's reading; a shown advert or consent form takes
+  // the copy before the game does.
+  if (pointer_) w.pointer() = pointer_->Poll(frameTime);
   if (SdkHub* sdks = FindSdks(w)) sdks->FilterPointer(w.pointer());
   std::vector<InputEvent> actions;
   if (script_) actions = script_->TakeDueActions(frameTime);
@@ -136,6 +137,14 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
   std::snprintf(at, sizeof at, "%.3f s", e.t);
   const std::string what =
       std::string(at) + ": " + (click ? "click" : "slider") + " \"" + e.path + "\": ";
+  // A finger on the screen would land on the overlay, not on the widget under it.
+  if (SdkHub* sdks = FindSdks(w)) {
+    const std::string overlay = sdks->ShownOverlay();
+    if (!overlay.empty()) {
+      scriptProblems_.push_back(what + "the " + overlay + " covers the screen");
+      return;
+    }
+  }
   Object* o = w.FindByPath(e.path);
   if (!o || !o->activeInHierarchy() || o->destroyed()) {
     scriptProblems_.push_back(what + (o ? "object is inactive" : "no such object"));

@@ -139,28 +139,16 @@ ScriptedPointer::ScriptedPointer(std::vector<InputEvent> events) {
   for (auto& e : events) (IsPointer(e.kind) ? events_ : actions_).push_back(std::move(e));
 }
 
-void ScriptedPointer::Poll(double time, PointerState& state) {
-  state.pressedThisFrame = false;
-  state.releasedThisFrame = false;
+PointerState ScriptedPointer::Poll(double time) {
+  record_.BeginFrame();
   for (; next_ < events_.size() && events_[next_].t <= time + kTimeSlack; ++next_) {
     const InputEvent& e = events_[next_];
     if (e.hasPosition)
-      state.screenPosition =
-          e.worldPosition && worldToScreen ? worldToScreen(e.position) : e.position;
-    switch (e.kind) {
-      case InputEvent::Kind::Down:
-        // A second down while held is only a move: one finger cannot press twice.
-        if (!state.held) state.pressedThisFrame = true;
-        state.held = true;
-        break;
-      case InputEvent::Kind::Up:
-        if (state.held) state.releasedThisFrame = true;
-        state.held = false;
-        break;
-      default:
-        break;
-    }
+      record_.Move(e.worldPosition && worldToScreen ? worldToScreen(e.position) : e.position);
+    if (e.kind == InputEvent::Kind::Down) record_.Down(record_.state().screenPosition);
+    if (e.kind == InputEvent::Kind::Up) record_.Up();
   }
+  return record_.state();
 }
 
 std::vector<InputEvent> ScriptedPointer::TakeDueActions(double time) {

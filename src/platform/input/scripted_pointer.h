@@ -37,7 +37,9 @@ class ScriptedPointer : public PointerSource {
   // World points to screen pixels, with the camera in use when the event plays.
   std::function<Vec2(Vec2)> worldToScreen;
 
-  void Poll(double time, PointerState& state) override;
+  PointerState Poll(double time) override;
+  // The screen the script's pixels are on; 1920 x 1080 unless a host says otherwise.
+  void SetScreen(int w, int h) { record_.SetScreen(w, h); }
   // Clicks and slider moves now due, each handed out once.
   std::vector<InputEvent> TakeDueActions(double time);
   bool Finished() const { return next_ >= events_.size() && nextAction_ >= actions_.size(); }
@@ -46,6 +48,7 @@ class ScriptedPointer : public PointerSource {
   std::vector<InputEvent> events_;   // pointer events
   std::vector<InputEvent> actions_;  // clicks and sliders
   size_t next_ = 0, nextAction_ = 0;
+  PointerRecord record_;
 };
 
 }  // namespace bs

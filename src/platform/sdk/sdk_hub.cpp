@@ -51,14 +51,23 @@ void SdkHub::Update(double now) {
   if (waitForCallbacks_ || !worker_->threaded()) worker_->Flush();
 }
 
-bool SdkHub::FilterPointer(PointerState& pointer) {
-  const bool taken = consent_->HandlePointer(pointer) || adverts_->HandlePointer(pointer);
-  if (taken) {
-    pointer.held = false;
-    pointer.pressedThisFrame = false;
-    pointer.releasedThisFrame = false;
+bool SdkHub::FilterPointer(PointerState& view) {
+  const bool taken = consent_->HandlePointer(view) || adverts_->HandlePointer(view);
+  if (taken && (view.held || view.pressedThisFrame)) overlayGesture_ = true;
+  const bool hide = taken || overlayGesture_;
+  if (!view.held) overlayGesture_ = false;
+  if (hide) {
+    view.held = false;
+    view.pressedThisFrame = false;
+    view.releasedThisFrame = false;
   }
-  return taken;
+  return hide;
+}
+
+std::string SdkHub::ShownOverlay() const {
+  if (consent_->Overlay().visible) return "consent form";
+  if (adverts_->Overlay().visible) return "advert";
+  return "";
 }
 
 bool SdkHub::ApplyScriptAction(const std::string& target, const std::string& action,

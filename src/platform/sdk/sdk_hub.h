@@ -42,9 +42,14 @@ class SdkHub {
 
   // Once a frame with the game time; the world does this itself once the hub is attached.
   void Update(double now);
-  // Hosts call this right after polling the pointer. While an overlay is up it takes the
-  // pointer (taps on its buttons) and clears it, so the game sees no input: true then.
-  bool FilterPointer(PointerState& pointer);
+  // Hosts call this on the game's copy of the pointer source's reading (never on the
+  // source's own record). While an overlay is up it takes the pointer (taps on its
+  // buttons) and blanks the copy, so the game sees no input: true then. A press the
+  // overlay took stays the overlay's until its release, even when the overlay closes
+  // first, so neither the release nor a shot reaches the scene underneath.
+  bool FilterPointer(PointerState& view);
+  // "consent form" or "advert" while one covers the screen, "" otherwise.
+  std::string ShownOverlay() const;
   // Scripted taps for `bankshot sim`: target "advert" with "close" or "tap" (the creative),
   // target "consent" with "consent", "decline" or "dismiss". False with the reason.
   bool ApplyScriptAction(const std::string& target, const std::string& action,
@@ -59,6 +64,7 @@ class SdkHub {
   std::unique_ptr<ConsentSdk> consent_;
   std::string creativesError_;
   bool waitForCallbacks_;
+  bool overlayGesture_ = false;  // the button went down while an overlay was up
 };
 
 // Gives the world a hub of SDKs, owned by the world and updated at the end of every frame

@@ -216,10 +216,14 @@ void WindowSession::Step(double dt) {
   mouse_.SetScreen(std::max(fbW, 1), std::max(fbH, 1));
   World& w = world();
   const double frameTime = w.NowPrecise() + dt;
-  if (live_) live_->Poll(frameTime, w.pointer());
-  if (recorder_) {
-    recorder_->Observe(frameTime, w.pointer());
-    if (w.pointer().releasedThisFrame) recorder_->Write(nullptr);
+  if (live_) {
+    const PointerState reading = live_->Poll(frameTime);
+    // The recording keeps what the person did, overlays included, as a script replays it.
+    if (recorder_) {
+      recorder_->Observe(frameTime, reading);
+      if (reading.releasedThisFrame) recorder_->Write(nullptr);
+    }
+    w.pointer() = reading;
   }
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
@@ -259,7 +263,7 @@ void WindowSession::OnKey(int key, int action) {
 
 void WindowSession::Back() {
   // An overlay is the SDK's screen: it closes through its own buttons.
-  if (sdks_ && (sdks_->adverts().Overlay().visible || sdks_->consent().Overlay().visible)) return;
+  if (sdks_ && !sdks_->ShownOverlay().empty()) return;
   World& w = world();
   const SceneInfo& scene = w.ActiveScene();
   if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {

@@ -15,23 +15,19 @@ void WindowPointer::OnMove(Vec2 position) {
   queue_.push_back({false, false, position});
 }
 
-void WindowPointer::Poll(double, PointerState& state) {
-  state.pressedThisFrame = false;
-  state.releasedThisFrame = false;
-  state.screenWidth = screenW_;
-  state.screenHeight = screenH_;
+PointerState WindowPointer::Poll(double) {
+  record_.BeginFrame();
+  record_.SetScreen(screenW_, screenH_);
   for (const Event& e : queue_) {
-    state.screenPosition = e.position;
-    if (!e.button) continue;
-    if (e.down && !state.held) {
-      state.pressedThisFrame = true;
-      state.held = true;
-    } else if (!e.down && state.held) {
-      state.releasedThisFrame = true;
-      state.held = false;
-    }
+    if (!e.button)
+      record_.Move(e.position);
+    else if (e.down)
+      record_.Down(e.position);
+    else
+      record_.Up(e.position);
   }
   queue_.clear();
+  return record_.state();
 }
 
 }  // namespace bs

@@ -16,7 +16,7 @@ class WindowPointer : public PointerSource {
   void OnMove(Vec2 position);
   void SetScreen(int w, int h) { screenW_ = w, screenH_ = h; }
 
-  void Poll(double time, PointerState& state) override;
+  PointerState Poll(double time) override;
 
  private:
   struct Event {
@@ -26,6 +26,7 @@ class WindowPointer : public PointerSource {
   };
   std::vector<Event> queue_;
   int screenW_ = 1280, screenH_ = 720;
+  PointerRecord record_;
 };
 
 }  // namespace bs
