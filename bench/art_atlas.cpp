@@ -4,14 +4,14 @@
 
 #include "art/atlas.h"
 #include "art/dump.h"
-#include "art/font.h"
+#include "platform/render/font.h"
 #include "art/sounds.h"
 
 namespace {
 
 void BM_BuildGameAtlas(benchmark::State& state) {
   for (auto _ : state) {
-    bs::art::Atlas atlas = bs::art::BuildGameAtlas();
+    bs::Atlas atlas = bs::art::BuildGameAtlas();
     benchmark::DoNotOptimize(atlas.rgba.data());
   }
 }
@@ -19,7 +19,7 @@ BENCHMARK(BM_BuildGameAtlas)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFont(benchmark::State& state) {
   for (auto _ : state) {
-    bs::art::Font font;
+    bs::Font font;
     std::string error;
     if (!font.Load(bs::art::kGameFontPath, &error)) {
       state.SkipWithError(error.c_str());
@@ -40,7 +40,7 @@ BENCHMARK(BM_BuildGameSounds)->Unit(benchmark::kMillisecond);
 
 void BM_BuildMusicLoop(benchmark::State& state) {
   for (auto _ : state) {
-    bs::art::PcmClip music = bs::art::BuildMusicLoop();
+    bs::PcmClip music = bs::art::BuildMusicLoop();
     benchmark::DoNotOptimize(music.samples.data());
   }
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/register_game.h"
+#include "app/game_art.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/window/window_host.h"
 
@@ -36,7 +37,7 @@ std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state) {
   o.input = script;
   o.width = 1280;
   o.height = 720;
-  auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+  auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
   std::string error;
   if (!s->Open(&error, false)) {
     state.SkipWithError(("no window: " + error).c_str());
@@ -84,7 +85,7 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
     o.scene = "TestPatrol";
     o.dataDir = TempPath("bankshot-bench-data");
     o.haveDataDir = true;
-    auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+    auto s = std::make_unique<bs::WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
     std::string error;
     if (!s->Open(&error, false)) {
       state.SkipWithError(("no window: " + error).c_str());

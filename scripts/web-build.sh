@@ -29,12 +29,12 @@ if ! BOX2D_ROOT=$(box2d_root); then
     exit 1
   }
 fi
-BOX2D_ROOT=$ROOT/$BOX2D_ROOT
+BOX2D_ROOT=$(cd "$BOX2D_ROOT" && pwd)
 
 # Debian's emscripten ships a frozen, prebuilt cache of its libc and libc++
 # headers; it must stay the cache in use, so EM_CACHE is left alone.
 emcmake cmake -S . -B "$WEB_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DBOX2D_ROOT="$BOX2D_ROOT" -DBANKSHOT_TESTS=OFF -DBANKSHOT_BENCH=OFF
 cmake --build "$WEB_BUILD_DIR" -j"$(nproc)" \
-  --target bankshot_platform bankshot_game bankshot_art
+  --target bankshot_platform bankshot_game bankshot_art bankshot_game_art
 echo "web-build.sh: browser compile ok"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/art_dump_command.h"
+#include "app/game_art.h"
 #include "app/sim_command.h"
 
 #if defined(BANKSHOT_HAS_WINDOW) && __has_include("platform/host/window/window_host.h")
@@ -30,7 +31,7 @@ std::string ContentDir() {
 
 int Play(int argc, char** argv) {
 #ifdef BANKSHOT_RUN_WINDOW
-  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents);
+  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers());
 #else
   std::cout << "no window host in this build; running the headless demo scene\n";
   return RunHeadlessDemo(ContentDir());

@@ -7,11 +7,6 @@
 
 namespace bs::art {
 
-const AtlasRegion* Atlas::Find(const std::string& name) const {
-  auto it = regions.find(name);
-  return it == regions.end() ? nullptr : &it->second;
-}
-
 namespace {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); }

@@ -29,10 +29,6 @@ class AtlasBuilder {
   std::vector<Item> items_;
 };
 
-// One-channel PNG, for looking at the font's distance field.
-bool WriteGreyPng(int width, int height, const uint8_t* pixels, const std::string& path,
-                  std::string* error);
-
 // Pixels of padding kept around every sprite.
 inline constexpr int kAtlasPadding = 2;
 

@@ -1,9 +1,9 @@
 #include "art/dump.h"
 
 #include "art/atlas.h"
-#include "art/atlas_pack.h"
-#include "art/font.h"
 #include "art/sounds.h"
+#include "platform/render/font.h"
+#include "platform/render/png.h"
 
 namespace bs::art {
 

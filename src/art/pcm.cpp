@@ -7,17 +7,6 @@
 
 namespace bs::art {
 
-float PcmClip::Seconds() const {
-  if (sampleRate <= 0 || channels <= 0) return 0;
-  return static_cast<float>(samples.size() / channels) / sampleRate;
-}
-
-const PcmClip* FindClip(const std::vector<PcmClip>& clips, const std::string& name) {
-  for (const PcmClip& c : clips)
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
 namespace {
 
 void Put16(std::FILE* f, uint16_t v) {

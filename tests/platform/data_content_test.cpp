@@ -97,7 +97,7 @@ TEST(ShippedContent, ClipListMatchesTheSynthesizedSounds) {
   Assets assets;
   std::string err;
   ASSERT_TRUE(LoadClipList(BANKSHOT_CONTENT_DIR, &assets, &err)) << err;
-  std::vector<art::PcmClip> sounds = art::BuildGameSounds();
+  std::vector<PcmClip> sounds = art::BuildGameSounds();
   sounds.push_back(art::BuildMusicLoop());
   std::set<std::string> synthesized;
   for (const auto& s : sounds) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "art/atlas.h"
+#include "platform/render/png.h"
 #include "sdk_test_support.h"
 
 namespace bs {
@@ -219,7 +220,7 @@ TEST(AdvertCreatives, TheGamesOwnCreativesLoadAndNameAtlasSprites) {
       LoadCreatives(std::string(BANKSHOT_CONTENT_DIR) + "/ads/creatives.json", &out, &error))
       << error;
   ASSERT_FALSE(out.empty());
-  const art::Atlas atlas = art::BuildGameAtlas();
+  const Atlas atlas = art::BuildGameAtlas();
   for (const AdCreative& c : out) EXPECT_NE(atlas.Find(c.sprite), nullptr) << c.id;
   EXPECT_FALSE(LoadCreatives("/nonexistent/creatives.json", &out, &error));
   EXPECT_THAT(error, HasSubstr("/nonexistent/creatives.json: no such file"));

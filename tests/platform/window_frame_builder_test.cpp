@@ -43,14 +43,14 @@ std::vector<QuadBox> Quads(const DrawList& list) {
   return out;
 }
 
-bool UvInside(const Vertex& v, const art::AtlasRegion& r) {
+bool UvInside(const Vertex& v, const AtlasRegion& r) {
   return v.u >= r.u0 - 1e-6f && v.u <= r.u1 + 1e-6f && v.v >= r.v0 - 1e-6f && v.v <= r.v1 + 1e-6f;
 }
 
 class FrameBuilderTest : public ::testing::Test {
  protected:
   FrameBuilderTest() : builder(GameArt().atlas, GameArt().font) {}
-  const art::AtlasRegion& R(const char* name) { return *GameArt().atlas.Find(name); }
+  const AtlasRegion& R(const char* name) { return *GameArt().atlas.Find(name); }
   // The world's quads after the two background rectangles, at 1920 x 1080 (96 px a unit).
   std::vector<QuadBox> World(int w = 1920, int h = 1080) {
     DrawList list;
@@ -210,7 +210,7 @@ TEST_F(FrameBuilderTest, TextScalesWithTheScreenAndWraps) {
   ASSERT_EQ(small.size(), 2u);
   EXPECT_NEAR(big[0], small[0] * 2.f, 0.01f);
 
-  const art::Font& font = GameArt().font;
+  const Font& font = GameArt().font;
   const auto lines = gl::LayoutLines(font, "one two three four", 40.f,
                                      font.MeasureWidth("one two", 40.f) + 1.f, true);
   EXPECT_EQ(lines, (std::vector<std::string>{"one two", "three", "four"}));

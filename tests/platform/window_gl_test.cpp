@@ -43,7 +43,7 @@ class GlRendererTest : public ::testing::Test {
     return {img[i], img[i + 1], img[i + 2], img[i + 3]};
   }
   void White(gl::DrawList& list, Rect r, Color c) {
-    const art::AtlasRegion& w = *GameArt().atlas.Find("white");
+    const AtlasRegion& w = *GameArt().atlas.Find("white");
     const Vec2 mid{(w.u0 + w.u1) / 2, (w.v0 + w.v1) / 2};
     list.AddRect(r, mid, mid, c);
   }

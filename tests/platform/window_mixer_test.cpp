@@ -12,8 +12,8 @@
 namespace bs::windowtest {
 namespace {
 
-art::PcmClip Tone(const std::string& name, float seconds) {
-  art::PcmClip c;
+PcmClip Tone(const std::string& name, float seconds) {
+  PcmClip c;
   c.name = name;
   c.samples.resize(static_cast<size_t>(seconds * c.sampleRate), 1000);
   return c;

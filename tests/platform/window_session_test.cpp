@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/register_game.h"
+#include "app/game_art.h"
 #include "platform/host/window/window_host.h"
 #include "platform/sdk/sdk_hub.h"
 #include "window_test_support.h"
@@ -34,7 +35,7 @@ class WindowSessionTest : public ::testing::Test {
     o.input = script;
     o.width = 320;
     o.height = 180;
-    auto s = std::make_unique<WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+    auto s = std::make_unique<WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
     std::string error;
     EXPECT_TRUE(s->Open(&error, false)) << error;
     return s;

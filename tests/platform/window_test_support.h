@@ -6,7 +6,7 @@
 
 #include "art/atlas.h"
 #include "art/dump.h"
-#include "art/font.h"
+#include "platform/render/font.h"
 #include "platform/core/world.h"
 #include "platform/data/register_platform.h"
 #include "platform/data/registry.h"
@@ -15,8 +15,8 @@
 namespace bs::windowtest {
 
 struct Art {
-  art::Atlas atlas = art::BuildGameAtlas();
-  art::Font font;
+  Atlas atlas = art::BuildGameAtlas();
+  Font font;
   Art() {
     std::string error;
     font.Load(art::kGameFontPath, &error);

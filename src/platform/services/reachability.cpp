@@ -28,8 +28,12 @@ std::string Lower(std::string s) {
 
 NetworkReachability RealCheck() {
 #ifdef __EMSCRIPTEN__
-  const int online =
-      EM_ASM_INT({ return (typeof navigator != = 'undefined' && navigator.onLine) ? 1 : 0; });
+  // The macro holds JavaScript, which a C++ formatter breaks (it once split `!==`).
+  // clang-format off
+  const int online = EM_ASM_INT({
+    return (typeof navigator !== 'undefined' && navigator.onLine) ? 1 : 0;
+  });
+  // clang-format on
   return online ? NetworkReachability::ViaLocalAreaNetwork : NetworkReachability::NotReachable;
 #else
   return ClassifyInterfaces(ListInterfaces());

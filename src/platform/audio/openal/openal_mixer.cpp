@@ -48,7 +48,7 @@ OpenAlMixer::~OpenAlMixer() {
   if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-void OpenAlMixer::AddClip(const art::PcmClip& clip) {
+void OpenAlMixer::AddClip(const PcmClip& clip) {
   if (clip.samples.empty() || (clip.channels != 1 && clip.channels != 2)) return;
   auto it = buffers_.find(clip.name);
   if (it != buffers_.end()) {

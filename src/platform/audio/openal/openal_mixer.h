@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "art/sounds.h"
+#include "platform/audio/sound_bank.h"
 #include "platform/audio/mixer.h"
 
 namespace bs {
@@ -20,7 +20,7 @@ class OpenAlMixer : public Mixer {
   ~OpenAlMixer() override;
 
   // Uploads clips; a clip added again under the same name replaces the old one.
-  void AddClip(const art::PcmClip& clip);
+  void AddClip(const PcmClip& clip);
   bool HasClip(const std::string& name) const { return buffers_.count(name) > 0; }
   // Called once, the first time a source plays a clip the mixer does not have yet (the
   // music is built late so the first frame comes sooner). May add the clip or not.

@@ -1,6 +1,6 @@
 #include "platform/host/window/png_file.h"
 
-#include "art/atlas.h"
+#include "platform/render/png.h"
 
 namespace bs {
 
@@ -10,7 +10,7 @@ bool WriteRgbaPng(const std::string& path, int w, int h, const std::vector<uint8
     if (error) *error = "no image to write to " + path;
     return false;
   }
-  return art::WriteRgbaPng(w, h, rgba.data(), path, error);
+  return bs::WriteRgbaPng(w, h, rgba.data(), path, error);
 }
 
 }  // namespace bs

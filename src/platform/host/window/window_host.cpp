@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "art/dump.h"
 #include "platform/audio/openal/openal_mixer.h"
 #include "platform/host/window/png_file.h"
 #include "platform/render/gl/frame_builder.h"
@@ -62,10 +61,11 @@ GLFWwindow* CreateWindow(int w, int h, bool visible, bool fullscreen) {
 }  // namespace
 
 WindowSession::WindowSession(PlayOptions options, std::string contentDir,
-                             std::function<void(Registry&)> registerTypes)
+                             std::function<void(Registry&)> registerTypes, ArtMakers art)
     : options_(std::move(options)),
       contentDir_(std::move(contentDir)),
-      registerTypes_(std::move(registerTypes)) {}
+      registerTypes_(std::move(registerTypes)),
+      art_(std::move(art)) {}
 
 WindowSession::~WindowSession() {
   if (recorder_) {
@@ -88,18 +88,18 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // A screenshot is silent; a replay in the window is heard like a game.
   const bool sound = options_.screenshot.empty();
   if (sound) {
-    effects_ = std::async(kBeside, art::BuildGameSounds);
-    music_ = std::async(kBeside, art::BuildMusicLoop);
+    if (art_.effects) effects_ = std::async(kBeside, art_.effects);
+    if (art_.music) music_ = std::async(kBeside, art_.music);
   }
 
   std::vector<InputEvent> events;
   if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
   // The sprites and the glyphs are painted while the window system starts.
-  auto atlas = std::async(kBeside, art::BuildGameAtlas);
-  auto font = std::async(kBeside, [] {
-    art::Font f;
-    std::string fontError;
-    if (!f.Load(art::kGameFontPath, &fontError))
+  auto atlas = std::async(kBeside, [this] { return art_.atlas ? art_.atlas() : Atlas{}; });
+  auto font = std::async(kBeside, [this] {
+    Font f;
+    std::string fontError = "no font was given";
+    if (!art_.font || !art_.font(f, &fontError))
       std::fprintf(stderr, "bankshot play: %s; text will not show\n", fontError.c_str());
     return f;
   });
@@ -181,7 +181,7 @@ void WindowSession::OpenSound() {
   }
   mixer_->SetClipProvider([this](const std::string& name, OpenAlMixer& m) {
     if (effects_.valid())
-      for (const art::PcmClip& c : effects_.get()) m.AddClip(c);
+      for (const PcmClip& c : effects_.get()) m.AddClip(c);
     if (name == "music" && music_.valid()) m.AddClip(music_.get());
   });
   host_->world().SetMixer(mixer_.get());
@@ -307,7 +307,7 @@ void WindowSession::OnMouseButton(int button, int action) {
 void WindowSession::OnCursor(double x, double y) { mouse_.OnMove(CursorToFramebuffer(x, y)); }
 
 int RunWindow(int argc, char** argv, const std::string& contentDir,
-              const std::function<void(Registry&)>& registerTypes) {
+              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
   PlayOptions options;
   const std::string bad = ParsePlayArgs(argc, argv, &options);
   if (bad == "help") {
@@ -320,7 +320,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
   }
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  WindowSession session(options, contentDir, registerTypes);
+  WindowSession session(options, contentDir, registerTypes, art);
   std::string error;
   if (!session.Open(&error)) {
     std::cerr << "bankshot play: " << error << "\n";

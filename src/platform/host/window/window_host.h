@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "art/atlas.h"
-#include "art/font.h"
-#include "art/sounds.h"
+#include "platform/audio/sound_bank.h"
+#include "platform/host/art_makers.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/window/input_recorder.h"
 #include "platform/host/window/play_options.h"
 #include "platform/host/window/window_pointer.h"
+#include "platform/render/atlas.h"
+#include "platform/render/font.h"
 #include "platform/render/gl/draw_list.h"
 
 struct GLFWwindow;
@@ -26,12 +27,13 @@ class GlRenderer;
 }  // namespace gl
 
 // A game in a window: the headless host's world and services, drawn with GL ES 2, heard
-// through OpenAL, played with the mouse (or a script). RunWindow drives one; benchmarks
-// and tests drive one frame at a time.
+// through OpenAL, played with the mouse (or a script), showing the sprites, glyphs and
+// sounds the game's makers give it. RunWindow drives one; benchmarks and tests drive one
+// frame at a time.
 class WindowSession {
  public:
   WindowSession(PlayOptions options, std::string contentDir,
-                std::function<void(Registry&)> registerTypes);
+                std::function<void(Registry&)> registerTypes, ArtMakers art);
   ~WindowSession();
   WindowSession(const WindowSession&) = delete;
   WindowSession& operator=(const WindowSession&) = delete;
@@ -70,16 +72,17 @@ class WindowSession {
   PlayOptions options_;
   std::string contentDir_;
   std::function<void(Registry&)> registerTypes_;
+  ArtMakers art_;
   GLFWwindow* window_ = nullptr;
   bool glfwUp_ = false;
-  art::Atlas atlas_;
-  art::Font font_;
+  Atlas atlas_;
+  Font font_;
   std::unique_ptr<gl::GlRenderer> renderer_;
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
-  std::future<std::vector<art::PcmClip>> effects_;
-  std::future<art::PcmClip> music_;
+  std::future<SoundBank> effects_;
+  std::future<PcmClip> music_;
   std::unique_ptr<HeadlessHost> host_;
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;
@@ -93,6 +96,6 @@ class WindowSession {
 
 // `bankshot play`; argv starts after "play". Returns the process exit code.
 int RunWindow(int argc, char** argv, const std::string& contentDir,
-              const std::function<void(Registry&)>& registerTypes);
+              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art);
 
 }  // namespace bs

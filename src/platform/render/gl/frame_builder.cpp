@@ -66,14 +66,14 @@ Affine2 Placement(const Object& o, Vec2 extraOffset = {}) {
 
 }  // namespace
 
-FrameBuilder::FrameBuilder(const art::Atlas& atlas, const art::Font& font)
+FrameBuilder::FrameBuilder(const Atlas& atlas, const Font& font)
     : atlas_(atlas), font_(font) {
   white_ = atlas_.Find("white");
 }
 
-const art::AtlasRegion* FrameBuilder::Region(const std::string& name, const char* what,
+const AtlasRegion* FrameBuilder::Region(const std::string& name, const char* what,
                                              const Object* owner) {
-  if (const art::AtlasRegion* r = atlas_.Find(name)) return r;
+  if (const AtlasRegion* r = atlas_.Find(name)) return r;
   if (reportedMissing_.insert(name).second)
     std::fprintf(stderr,
                  "bankshot: no sprite \"%s\" in the atlas (wanted by %s \"%s\"); not drawn\n",
@@ -115,7 +115,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
     const Object& o = c->object();
     if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
       if (sr->sprite.empty()) continue;
-      const art::AtlasRegion* region = Region(sr->sprite, "object", &o);
+      const AtlasRegion* region = Region(sr->sprite, "object", &o);
       if (!region) continue;
       const float ppu = region->pixelsPerUnit > 0.f ? region->pixelsPerUnit : 96.f;
       const Vec2 natural{region->w / ppu, region->h / ppu};
@@ -131,7 +131,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
         shape.border = region->border / ppu;
       const float z = o.Position().z;
       if (CastsShadow(sr->sprite)) {
-        if (const art::AtlasRegion* sh = atlas_.Find("shadow")) {
+        if (const AtlasRegion* sh = atlas_.Find("shadow")) {
           const Vec3 scale = o.LossyScale();
           SpriteShape s = shape;
           s.flipX = s.flipY = false;
@@ -148,7 +148,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
       AddSprite(scratch_, *region, shape, view.toScreen * Placement(o), sr->color);
       end();
     } else if (auto* lr = dynamic_cast<LineRenderer*>(c)) {
-      const art::AtlasRegion* region = atlas_.Find("laser");
+      const AtlasRegion* region = atlas_.Find("laser");
       if (!region) region = white_;
       if (!region || lr->PositionCount() < 2 || lr->width <= 0.f) continue;
       const RegionUv uv = UvOf(*region);
@@ -169,7 +169,7 @@ void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawLis
       end();
     } else if (auto* pe = dynamic_cast<ParticleEffect*>(c)) {
       if (pe->particles().empty() || pe->sprite.empty()) continue;
-      const art::AtlasRegion* region = Region(pe->sprite, "the particles of", &o);
+      const AtlasRegion* region = Region(pe->sprite, "the particles of", &o);
       if (!region) continue;
       const float aspect = region->h > 0 ? static_cast<float>(region->w) / region->h : 1.f;
       const float restAngle = o.Rotation().ZDegrees();

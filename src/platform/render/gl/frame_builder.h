@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "art/atlas.h"
-#include "art/font.h"
+#include "platform/render/atlas.h"
+#include "platform/render/font.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/sprite_quads.h"
 #include "platform/render/gl/text_quads.h"
@@ -29,7 +29,7 @@ struct FrameOptions {
 // debug lines), the bars, the UI canvases, then the SDK overlays above everything.
 class FrameBuilder {
  public:
-  FrameBuilder(const art::Atlas& atlas, const art::Font& font);
+  FrameBuilder(const Atlas& atlas, const Font& font);
 
   void Build(World& world, SdkHub* sdks, int screenW, int screenH, const FrameOptions& options,
              DrawList& out);
@@ -39,10 +39,10 @@ class FrameBuilder {
   void AddOverlays(SdkHub& sdks, int screenW, int screenH, DrawList& out);
 
   // Null, with one message on stderr per name, when the atlas has no such sprite.
-  const art::AtlasRegion* Region(const std::string& name, const char* what = "",
+  const AtlasRegion* Region(const std::string& name, const char* what = "",
                                  const Object* owner = nullptr);
-  const art::Atlas& atlas() const { return atlas_; }
-  const art::Font& font() const { return font_; }
+  const Atlas& atlas() const { return atlas_; }
+  const Font& font() const { return font_; }
 
  private:
   struct Item {
@@ -57,9 +57,9 @@ class FrameBuilder {
   void AddButtonBox(DrawList& out, Rect r, const std::string& sprite, Color tint,
                     const std::string& label, Color labelColor, float textSize);
 
-  const art::Atlas& atlas_;
-  const art::Font& font_;
-  const art::AtlasRegion* white_ = nullptr;
+  const Atlas& atlas_;
+  const Font& font_;
+  const AtlasRegion* white_ = nullptr;
   std::set<std::string> reportedMissing_;
   // Scratch, kept between frames so a frame allocates nothing once warm.
   DrawList scratch_;

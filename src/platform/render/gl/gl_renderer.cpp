@@ -88,7 +88,7 @@ GlRenderer::~GlRenderer() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool GlRenderer::Init(const art::Atlas& atlas, const art::Font& font, std::string* error) {
+bool GlRenderer::Init(const Atlas& atlas, const Font& font, std::string* error) {
   if (atlas.width <= 0 || atlas.rgba.size() != size_t(atlas.width) * atlas.height * 4) {
     if (error) *error = "the sprite atlas is empty";
     return false;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "art/atlas.h"
-#include "art/font.h"
+#include "platform/render/atlas.h"
+#include "platform/render/font.h"
 #include "platform/render/gl/draw_list.h"
 
 namespace bs::gl {
@@ -20,7 +20,7 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shader and uploads both textures. False with the GL's own words.
-  bool Init(const art::Atlas& atlas, const art::Font& font, std::string* error);
+  bool Init(const Atlas& atlas, const Font& font, std::string* error);
   void Draw(const DrawList& list, int framebufferW, int framebufferH);
   // Reads the framebuffer back, top row first, RGBA.
   std::vector<uint8_t> ReadPixels(int w, int h) const;

@@ -16,7 +16,7 @@ Affine2 Affine2::Rotate(float degrees) {
   return {cs, sn, -sn, cs, 0.f, 0.f};
 }
 
-RegionUv UvOf(const art::AtlasRegion& r) {
+RegionUv UvOf(const AtlasRegion& r) {
   // The atlas is uploaded top row first, so the region's top edge is v0.
   return {r.u0, r.v1, r.u1, r.v0};
 }
@@ -33,7 +33,7 @@ void AddPiece(DrawList& out, const Affine2& m, float x0, float y0, float x1, flo
 
 }  // namespace
 
-void AddSprite(DrawList& out, const art::AtlasRegion& region, const SpriteShape& s,
+void AddSprite(DrawList& out, const AtlasRegion& region, const SpriteShape& s,
                const Affine2& m, Color color) {
   RegionUv uv = UvOf(region);
   if (s.flipX) std::swap(uv.u0, uv.u1);

@@ -1,5 +1,5 @@
 #pragma once
-#include "art/atlas.h"
+#include "platform/render/atlas.h"
 #include "platform/math/vec.h"
 #include "platform/render/gl/draw_list.h"
 
@@ -28,11 +28,11 @@ struct SpriteShape {
 struct RegionUv {
   float u0, v0, u1, v1;  // u0/v0 left/bottom, u1/v1 right/top
 };
-RegionUv UvOf(const art::AtlasRegion& r);
+RegionUv UvOf(const AtlasRegion& r);
 
 // Adds the quads of `region` laid out by `shape` and mapped to pixels by `toScreen`:
 // one quad, nine for a stretched 9-slice, or a grid of tiles.
-void AddSprite(DrawList& out, const art::AtlasRegion& region, const SpriteShape& shape,
+void AddSprite(DrawList& out, const AtlasRegion& region, const SpriteShape& shape,
                const Affine2& toScreen, Color color);
 
 }  // namespace bs::gl

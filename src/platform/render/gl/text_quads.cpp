@@ -6,16 +6,16 @@ namespace bs::gl {
 
 namespace {
 
-const art::Glyph* GlyphOf(const art::Font& font, uint32_t cp) {
-  const art::Glyph* g = font.Find(cp);
+const Glyph* GlyphOf(const Font& font, uint32_t cp) {
+  const Glyph* g = font.Find(cp);
   return g ? g : font.Find('?');
 }
 
-float LineWidth(const art::Font& font, const std::string& line, float size) {
+float LineWidth(const Font& font, const std::string& line, float size) {
   return font.MeasureWidth(line, size);
 }
 
-void WrapParagraph(const art::Font& font, const std::string& para, float size, float maxWidth,
+void WrapParagraph(const Font& font, const std::string& para, float size, float maxWidth,
                    std::vector<std::string>& out) {
   std::string line;
   size_t pos = 0;
@@ -37,7 +37,7 @@ void WrapParagraph(const art::Font& font, const std::string& para, float size, f
 
 }  // namespace
 
-std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8, float size,
+std::vector<std::string> LayoutLines(const Font& font, const std::string& utf8, float size,
                                      float maxWidth, bool wrap) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -55,7 +55,7 @@ std::vector<std::string> LayoutLines(const art::Font& font, const std::string& u
   return lines;
 }
 
-void AddText(DrawList& out, const art::Font& font, const std::string& utf8, Rect rect,
+void AddText(DrawList& out, const Font& font, const std::string& utf8, Rect rect,
              const TextStyle& style) {
   if (utf8.empty() || style.size <= 0.f || font.LineHeight() <= 0.f) return;
   const float s = style.size;
@@ -68,7 +68,7 @@ void AddText(DrawList& out, const art::Font& font, const std::string& utf8, Rect
   const float blockH = lineH * static_cast<float>(lines.size() - 1) + capH;
   float baseline = rect.y + rect.h * 0.5f + blockH * 0.5f - capH;
   // One screen pixel of edge ramp whatever the size.
-  const float spreadPx = art::Font::kSpread * s / art::Font::kBakeSize;
+  const float spreadPx = Font::kSpread * s / Font::kBakeSize;
   const float smooth = std::clamp(0.35f / std::max(spreadPx, 1e-3f), 0.01f, 0.5f);
 
   for (const std::string& line : lines) {
@@ -79,8 +79,8 @@ void AddText(DrawList& out, const art::Font& font, const std::string& utf8, Rect
     uint32_t prev = 0;
     size_t pos = 0;
     while (pos < line.size()) {
-      const uint32_t cp = art::NextCodepoint(line, pos);
-      const art::Glyph* g = GlyphOf(font, cp);
+      const uint32_t cp = NextCodepoint(line, pos);
+      const Glyph* g = GlyphOf(font, cp);
       if (!g) continue;
       if (prev) pen += font.Kerning(prev, cp) * s;
       prev = cp;

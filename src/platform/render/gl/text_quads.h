@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "art/font.h"
+#include "platform/render/font.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/ui/text.h"
 
@@ -17,12 +17,12 @@ struct TextStyle {
 
 // Lines of `utf8` as drawn: split at newlines and, when wrapping, at the last space that
 // keeps a line within `maxWidth` pixels (a word longer than that stands on its own line).
-std::vector<std::string> LayoutLines(const art::Font& font, const std::string& utf8, float size,
+std::vector<std::string> LayoutLines(const Font& font, const std::string& utf8, float size,
                                      float maxWidth, bool wrap);
 
 // The glyph quads of `utf8` inside `rect`, centred vertically and aligned horizontally.
 // Code points the font lacks draw as '?'.
-void AddText(DrawList& out, const art::Font& font, const std::string& utf8, Rect rect,
+void AddText(DrawList& out, const Font& font, const std::string& utf8, Rect rect,
              const TextStyle& style);
 
 }  // namespace bs::gl

@@ -49,7 +49,7 @@ void FrameBuilder::AddImage(DrawList& out, const Image& image, const Button* but
     AddPlainRect(out, r, color);
     return;
   }
-  const art::AtlasRegion* region = Region(*sprite, "image", &o);
+  const AtlasRegion* region = Region(*sprite, "image", &o);
   if (!region) return;
   if (image.preserveAspect && region->w > 0 && region->h > 0) {
     const float aspect = static_cast<float>(region->w) / region->h;
@@ -96,7 +96,7 @@ void FrameBuilder::AddUi(World& world, int w, int h, DrawList& out) {
 
 void FrameBuilder::AddButtonBox(DrawList& out, Rect r, const std::string& sprite, Color tint,
                                 const std::string& label, Color labelColor, float textSize) {
-  if (const art::AtlasRegion* region = atlas_.Find(sprite)) {
+  if (const AtlasRegion* region = atlas_.Find(sprite)) {
     SpriteShape shape;
     shape.size = {r.w, r.h};
     shape.pivot = {0.f, 0.f};
@@ -132,7 +132,7 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
     // An accent band across the top, the sprite large in the middle, then the words.
     AddPlainRect(out, {area.x, area.y + area.h * 0.93f, area.w, area.h * 0.07f}, c.accent);
     if (!c.sprite.empty())
-      if (const art::AtlasRegion* region = atlas_.Find(c.sprite)) {
+      if (const AtlasRegion* region = atlas_.Find(c.sprite)) {
         const float side = area.h * 0.3f;
         const float aspect = region->h > 0 ? static_cast<float>(region->w) / region->h : 1.f;
         const float sw = aspect >= 1.f ? side : side * aspect;
@@ -177,7 +177,7 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
   if (form.visible) {
     AddPlainRect(out, screen, {0.02f, 0.03f, 0.05f, 0.82f});
     const Rect panel{w * 0.2f, h * 0.2f, w * 0.6f, h * 0.62f};
-    if (const art::AtlasRegion* p = atlas_.Find("panel")) {
+    if (const AtlasRegion* p = atlas_.Find("panel")) {
       SpriteShape s;
       s.size = {panel.w, panel.h};
       s.pivot = {0.f, 0.f};

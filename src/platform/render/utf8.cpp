@@ -1,6 +1,6 @@
-#include "art/font.h"
+#include "platform/render/font.h"
 
-namespace bs::art {
+namespace bs {
 
 uint32_t NextCodepoint(const std::string& s, size_t& pos) {
   constexpr uint32_t kBad = 0xFFFD;
@@ -49,4 +49,4 @@ std::vector<uint32_t> DecodeUtf8(const std::string& utf8) {
   return out;
 }
 
-}  // namespace bs::art
+}  // namespace bs

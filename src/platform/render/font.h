@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace bs::art {
+namespace bs {
 
 // Metrics are in units of the bake size: multiply by the wanted text size in
 // pixels. xoff and yoff place the quad's top-left corner relative to the pen
@@ -21,14 +21,14 @@ struct Glyph {
 
 class Font {
  public:
-  Font();
-  ~Font();
-  Font(Font&&) noexcept;
-  Font& operator=(Font&&) noexcept;
-
   // Bakes printable ASCII and the Spanish letters and marks. On failure
   // returns false with an error naming the path, and the font stays empty.
   bool Load(const std::string& ttfPath, std::string* error);
+
+  // The baked field, metrics and kerning in a file of their own, so a player
+  // that has no TrueType file (the browser) loads only what is drawn.
+  bool SaveBaked(const std::string& path, std::string* error) const;
+  bool LoadBaked(const std::string& path, std::string* error);
 
   // The glyph of a code point, or null if it was not baked.
   const Glyph* Find(uint32_t codepoint) const;
@@ -50,9 +50,9 @@ class Font {
   std::vector<uint8_t> sdf;  // one byte per pixel, top row first
 
  private:
-  struct Face;
-  std::unique_ptr<Face> face_;
   std::vector<std::pair<uint32_t, Glyph>> glyphs_;  // sorted by code point
+  // Pairs of baked code points (first << 32 | second) whose kerning is not zero, sorted.
+  std::vector<std::pair<uint64_t, float>> kerning_;
   float lineHeight_ = 0, ascent_ = 0;
 };
 
@@ -64,4 +64,4 @@ std::vector<uint32_t> DecodeUtf8(const std::string& utf8);
 // The code points every loaded font bakes.
 const std::vector<uint32_t>& BakedCodepoints();
 
-}  // namespace bs::art
+}  // namespace bs

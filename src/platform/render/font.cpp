@@ -1,4 +1,4 @@
-// The one place the art library compiles the TrueType reader; static linkage
+// The one place the program compiles the TrueType reader; static linkage
 // keeps its symbols from meeting another copy elsewhere in the program.
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -13,23 +13,14 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
-#include "art/font.h"
+#include "platform/render/font.h"
 
-namespace bs::art {
-
-struct Font::Face {
-  std::vector<unsigned char> ttf;  // stbtt reads from it for kerning
-  stbtt_fontinfo info;
-  float scale = 0;
-};
-
-Font::Font() = default;
-Font::~Font() = default;
-Font::Font(Font&&) noexcept = default;
-Font& Font::operator=(Font&&) noexcept = default;
+namespace bs {
 
 const std::vector<uint32_t>& BakedCodepoints() {
   static const std::vector<uint32_t> points = [] {
@@ -68,6 +59,11 @@ bool Font::Load(const std::string& ttfPath, std::string* error) {
   };
   std::ifstream in(ttfPath, std::ios::binary);
   if (!in) return fail("cannot open font file '" + ttfPath + "'");
+  struct Face {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info;
+    float scale = 0;
+  };
   auto face = std::make_unique<Face>();
   face->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   int offset = face->ttf.empty() ? -1 : stbtt_GetFontOffsetForIndex(face->ttf.data(), 0);
@@ -142,6 +138,14 @@ bool Font::Load(const std::string& ttfPath, std::string* error) {
   std::sort(glyphs.begin(), glyphs.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
+  // Text only ever pairs baked code points, so their kerning is all there is to keep.
+  std::vector<std::pair<uint64_t, float>> kerning;
+  for (const auto& [a, ga] : glyphs)
+    for (const auto& [b, gb] : glyphs)
+      if (int k = stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(a),
+                                                static_cast<int>(b)))
+        kerning.emplace_back(uint64_t{a} << 32 | b, k * face->scale * unit);
+
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
   ascent_ = ascent * face->scale * unit;
@@ -150,7 +154,128 @@ bool Font::Load(const std::string& ttfPath, std::string* error) {
   atlasHeight = height;
   sdf = std::move(pixels);
   glyphs_ = std::move(glyphs);
-  face_ = std::move(face);
+  kerning_ = std::move(kerning);
+  return true;
+}
+
+namespace {
+
+// Baked font file: magic, then little-endian 32-bit words and floats.
+constexpr char kMagic[8] = {'B', 'S', 'F', 'O', 'N', 'T', '1', '\n'};
+
+struct Writer {
+  std::string bytes;
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+  }
+  void F32(float f) {
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    U32(v);
+  }
+};
+
+struct Reader {
+  const std::string& bytes;
+  size_t at = 0;
+  bool ok = true;
+  uint32_t U32() {
+    if (bytes.size() - at < 4) {
+      ok = false;
+      return 0;
+    }
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+    at += 4;
+    return v;
+  }
+  float F32() {
+    uint32_t v = U32();
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+  }
+};
+
+}  // namespace
+
+bool Font::SaveBaked(const std::string& path, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (glyphs_.empty()) return fail("no font baked, not writing " + path);
+  Writer w;
+  w.bytes.assign(kMagic, sizeof kMagic);
+  w.U32(static_cast<uint32_t>(kBakeSize));
+  w.U32(static_cast<uint32_t>(kSpread));
+  w.F32(lineHeight_);
+  w.F32(ascent_);
+  w.U32(static_cast<uint32_t>(glyphs_.size()));
+  for (const auto& [cp, g] : glyphs_) {
+    w.U32(cp);
+    for (float f : {g.u0, g.v0, g.u1, g.v1, g.xoff, g.yoff, g.w, g.h, g.advance}) w.F32(f);
+  }
+  w.U32(static_cast<uint32_t>(kerning_.size()));
+  for (const auto& [pair, k] : kerning_) {
+    w.U32(static_cast<uint32_t>(pair >> 32));
+    w.U32(static_cast<uint32_t>(pair));
+    w.F32(k);
+  }
+  w.U32(static_cast<uint32_t>(atlasWidth));
+  w.U32(static_cast<uint32_t>(atlasHeight));
+  w.bytes.append(reinterpret_cast<const char*>(sdf.data()), sdf.size());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(w.bytes.data(), static_cast<std::streamsize>(w.bytes.size()));
+  out.close();
+  if (!out) return fail("could not write baked font to " + path);
+  return true;
+}
+
+bool Font::LoadBaked(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "baked font '" + path + "': " + why;
+    return false;
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open it");
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.size() < sizeof kMagic || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
+    return fail("not a baked font file");
+  Reader r{bytes, sizeof kMagic};
+  if (r.U32() != static_cast<uint32_t>(kBakeSize) || r.U32() != static_cast<uint32_t>(kSpread))
+    return fail("baked at another size; bake it again");
+  Font f;
+  f.lineHeight_ = r.F32();
+  f.ascent_ = r.F32();
+  // Counts are checked against the bytes left before anything is reserved.
+  const uint32_t glyphCount = r.U32();
+  if (!r.ok || glyphCount > (bytes.size() - r.at) / 40) return fail("glyph table cut short");
+  for (uint32_t i = 0; i < glyphCount; ++i) {
+    const uint32_t cp = r.U32();
+    Glyph g;
+    for (float* f32 : {&g.u0, &g.v0, &g.u1, &g.v1, &g.xoff, &g.yoff, &g.w, &g.h, &g.advance})
+      *f32 = r.F32();
+    if (!f.glyphs_.empty() && f.glyphs_.back().first >= cp) return fail("glyphs out of order");
+    f.glyphs_.emplace_back(cp, g);
+  }
+  const uint32_t pairCount = r.U32();
+  if (!r.ok || pairCount > (bytes.size() - r.at) / 12) return fail("kerning table cut short");
+  for (uint32_t i = 0; i < pairCount; ++i) {
+    const uint64_t a = r.U32(), b = r.U32();
+    const uint64_t key = a << 32 | b;
+    if (!f.kerning_.empty() && f.kerning_.back().first >= key) return fail("kerning out of order");
+    f.kerning_.emplace_back(key, r.F32());
+  }
+  f.atlasWidth = static_cast<int>(r.U32());
+  f.atlasHeight = static_cast<int>(r.U32());
+  if (!r.ok || f.atlasWidth <= 0 || f.atlasHeight <= 0 || f.atlasWidth > 4096 ||
+      f.atlasHeight > 4096 ||
+      bytes.size() - r.at != static_cast<size_t>(f.atlasWidth) * f.atlasHeight)
+    return fail("distance field does not match its size");
+  if (!f.Find('?')) return fail("no '?' glyph to stand in for missing ones");
+  f.sdf.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.at), bytes.end());
+  *this = std::move(f);
   return true;
 }
 
@@ -161,9 +286,10 @@ const Glyph* Font::Find(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t a, uint32_t b) const {
-  if (!face_) return 0;
-  int k = stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(a), static_cast<int>(b));
-  return k * face_->scale / kBakeSize;
+  const uint64_t key = uint64_t{a} << 32 | b;
+  auto it = std::lower_bound(kerning_.begin(), kerning_.end(), key,
+                             [](const auto& k, uint64_t want) { return k.first < want; });
+  return it != kerning_.end() && it->first == key ? it->second : 0;
 }
 
 float Font::MeasureWidth(const std::string& utf8, float size) const {
@@ -192,4 +318,4 @@ float Font::MeasureWidth(const std::string& utf8, float size) const {
   return std::max(widest, line) * size;
 }
 
-}  // namespace bs::art
+}  // namespace bs

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "art/dump.h"
-#include "art/font.h"
+#include "platform/render/font.h"
 
-namespace bs::art {
+namespace bs {
 namespace {
+
+using art::kGameFontPath;
 
 class FontTest : public ::testing::Test {
  protected:
@@ -113,6 +116,57 @@ TEST(FontLoad, ErrorsNameThePathAndLeaveTheFontEmpty) {
   std::remove(junk.c_str());
 }
 
+// The browser reads the field already baked; it must draw and measure exactly as the bake.
+TEST_F(FontTest, BakedFileReadsBackTheSameFont) {
+  const std::string path = ::testing::TempDir() + "render_font_test_baked.bin";
+  std::string error;
+  ASSERT_TRUE(F().SaveBaked(path, &error)) << error;
+  Font back;
+  ASSERT_TRUE(back.LoadBaked(path, &error)) << error;
+  EXPECT_EQ(back.sdf, F().sdf);
+  EXPECT_EQ(back.atlasWidth, F().atlasWidth);
+  EXPECT_EQ(back.LineHeight(), F().LineHeight());
+  EXPECT_EQ(back.Ascent(), F().Ascent());
+  for (uint32_t a : BakedCodepoints()) {
+    ASSERT_NE(back.Find(a), nullptr);
+    EXPECT_EQ(back.Find(a)->u0, F().Find(a)->u0);
+    EXPECT_EQ(back.Find(a)->advance, F().Find(a)->advance);
+    for (uint32_t b : {uint32_t('V'), uint32_t('o'), uint32_t('T'), 0xF1u})
+      EXPECT_EQ(back.Kerning(a, b), F().Kerning(a, b)) << a << " " << b;
+  }
+  EXPECT_EQ(back.MeasureWidth("¡Nivel completado! AVATAR", 30),
+            F().MeasureWidth("¡Nivel completado! AVATAR", 30));
+
+  // Damaged files are refused with the path and the fault, and leave the font as it was.
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"not a font", "just some words", "not a baked font"},
+      {"cut in the glyphs", bytes.substr(0, 200), "cut short"},
+      {"cut in the field", bytes.substr(0, bytes.size() - 7), "does not match"},
+      {"longer than its field", bytes + "xx", "does not match"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    std::string why;
+    EXPECT_FALSE(back.LoadBaked(path, &why)) << c.what;
+    EXPECT_NE(why.find(path), std::string::npos) << why;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    EXPECT_EQ(back.sdf, F().sdf) << c.what;
+  }
+  std::remove(path.c_str());
+}
+
 TEST(Utf8, DecodesTextAndSurvivesBadBytes) {
   struct Case {
     std::string text;
@@ -136,4 +190,4 @@ TEST(Utf8, DecodesTextAndSurvivesBadBytes) {
 }
 
 }  // namespace
-}  // namespace bs::art
+}  // namespace bs
