@@ -26,6 +26,7 @@
 #include "state/game_control.h"
 #include "state/pref_keys.h"
 #include "support/game_host.h"
+#include "support/scratch.h"
 
 namespace bs::test {
 namespace {
@@ -337,7 +338,7 @@ TEST_F(Flow, StatisticsPageOfTheMenuAndErasingAllData) {
 
 // The same walk as a player's script through the real binary: bankshot sim from the loader.
 TEST(FlowSim, ScriptFromTheLoaderIntoTheFirstLevelAndItsWin) {
-  const std::string base = ::testing::TempDir() + "/bankshot-flow-" + std::to_string(::getpid());
+  const std::string base = bs::test::Scratch() + "/bankshot-flow";
   std::ofstream(base + ".input.json") << R"({"events": [
       {"t": 0.6, "type": "consent", "action": "consent"},
       {"t": 1.5, "type": "click", "path": "Canvas/Home/Continue"},

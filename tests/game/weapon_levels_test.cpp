@@ -24,6 +24,7 @@
 #include "weapon/apuntar.h"
 #include "weapon/proyectil.h"
 #include "support/game_host.h"
+#include "support/scratch.h"
 
 namespace bs::test {
 namespace {
@@ -34,8 +35,7 @@ std::string Slurp(const std::string& path) {
 }
 
 std::string TempPath(const std::string& suffix) {
-  return ::testing::TempDir() + "/weapon-levels-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix;
+  return bs::test::Scratch() + "/weapon-levels" + suffix;
 }
 
 // One aimed shot: press over `aim` at 0.1 s, release at 0.4 s, and optionally press again.

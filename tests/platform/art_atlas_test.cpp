@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/atlas.h"
+#include "support/scratch.h"
 
 namespace bs::art {
 namespace {
@@ -235,7 +236,7 @@ TEST_F(AtlasTest, WhiteIsOpaqueWhiteToItsMargin) {
 }
 
 TEST_F(AtlasTest, WritesAPngAndNamesAPathItCannotWrite) {
-  std::string path = ::testing::TempDir() + "art_atlas_test.png";
+  std::string path = test::Scratch() + "/art_atlas_test.png";
   std::string error;
   ASSERT_TRUE(WritePng(A(), path, &error)) << error;
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include "art/sounds.h"
 #include "art/stereo_loop.h"
+#include "support/scratch.h"
 
 namespace bs::art {
 namespace {
@@ -157,7 +158,7 @@ TEST(StereoLoop, NotesPastTheEndCarryOnAtTheStart) {
 TEST_F(SoundTest, WavFileHoldsTheClip) {
   const PcmClip* tick = FindClip(Sounds(), "tick");
   ASSERT_NE(tick, nullptr);
-  std::string path = ::testing::TempDir() + "art_sound_test.wav";
+  std::string path = test::Scratch() + "/art_sound_test.wav";
   std::string error;
   ASSERT_TRUE(WriteWav(*tick, path, &error)) << error;
   std::ifstream in(path, std::ios::binary);

@@ -263,6 +263,37 @@ TEST_F(CoreTest, CallsScheduledInAStepAreDueFromTheStepTime) {
   EXPECT_NE(std::find(t.begin(), t.end(), "S:ping@40"), t.end());
 }
 
+// A 0 s call made inside a delayed call waits for the next frame's pass, so a call that
+// schedules itself again runs once a frame instead of looping in one pass; made in a frame
+// hook, it runs in that same frame's pass.
+TEST_F(CoreTest, ZeroDelayCallFromADelayedCallRunsInTheNextFrame) {
+  class Chain : public Recorder {
+   public:
+    int left = 3;
+    void Again() {
+      Trace(*this, "again@" + std::to_string(static_cast<int>(Now() * 1000 + 0.5f)));
+      if (--left > 0) ScheduleCall("Again", 0.f);
+    }
+    void OnPhysicsStep() override {}
+    void OnFrame() override {
+      if (fromFrame) ScheduleCall("Ping", 0.f), fromFrame = false;
+    }
+    bool fromFrame = false;
+  };
+  reg.AddDerived<Chain, Recorder>("Chain").Op("Again", &Chain::Again);
+  Object* a = world->NewObject("C");
+  auto* chain = a->AddComponent<Chain>();
+  world->Bring(a);
+  world->Frame(0.02f);
+  Take();
+  chain->ScheduleCall("Again", 0.f);
+  for (int i = 0; i < 4; ++i) world->Frame(0.02f);
+  EXPECT_THAT(Take(), ElementsAre("C:again@40", "C:again@60", "C:again@80"));
+  chain->fromFrame = true;
+  world->Frame(0.02f);
+  EXPECT_THAT(Take(), ElementsAre("C:ping@120"));
+}
+
 TEST_F(CoreTest, SequencesPauseSecondsOrOneFrameAndStopWhenInactive) {
   Object* a = Make("A");
   world->Bring(a);

@@ -13,6 +13,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/pref_store.h"
+#include "support/scratch.h"
 
 namespace bs::datatest {
 
@@ -74,18 +75,11 @@ inline void RegisterForTests(Registry& r) {
 // A content folder of its own under the test temp dir, removed afterwards.
 class ContentDir {
  public:
-  explicit ContentDir(const std::string& name) {
-    // ctest runs tests side by side, each in its own process.
-    path_ = std::filesystem::path(::testing::TempDir()) /
-            ("bankshot-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+  explicit ContentDir(const std::string& name) : dir_("bankshot-" + name) {
+    if (!dir_.ok()) ADD_FAILURE() << "could not make a content folder for " << name;
+    path_ = dir_.ok() ? dir_.path() : "/nonexistent-bankshot-content";
     Write("scenes.json", "[]");
     Write("clips.json", R"([{"name": "shot", "length": 0.3}])");
-  }
-  ~ContentDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
   }
   void Write(const std::string& rel, const std::string& text) const {
     const auto p = path_ / rel;
@@ -93,8 +87,10 @@ class ContentDir {
     std::ofstream(p, std::ios::binary) << text;
   }
   std::string path() const { return path_.string(); }
+  bool ok() const { return dir_.ok(); }
 
  private:
+  test::ScratchDir dir_;
   std::filesystem::path path_;
 };
 

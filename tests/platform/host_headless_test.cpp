@@ -112,14 +112,14 @@ class HostScene : public ::testing::Test {
     dir_.Write("scenes.json", R"([{"index": 3, "name": "Host", "file": "host.json"}])");
     dir_.Write("host.json", kHostScene);
   }
-  HeadlessHost& Start(HeadlessOptions o) {
+  // A host that failed to load stops the test (ASSERT_NO_FATAL_FAILURE at the caller).
+  void Start(HeadlessOptions o) {
     host_ = std::make_unique<HeadlessHost>(o, RegisterForTests);
     std::string err;
-    EXPECT_TRUE(host_->LoadContent(&err)) << err;
-    EXPECT_TRUE(host_->LoadScene("Host", &err)) << err;
-    return *host_;
+    ASSERT_TRUE(host_->LoadContent(&err)) << err;
+    ASSERT_TRUE(host_->LoadScene("Host", &err)) << err;
   }
-  HeadlessHost& Start() { return Start(OptionsFor(dir_)); }
+  void Start() { Start(OptionsFor(dir_)); }
   DataProbe* Probe(const std::string& path, int n = 0) {
     return host_->world().FindByPath(path)->GetComponents<DataProbe>()[n];
   }
@@ -128,7 +128,8 @@ class HostScene : public ::testing::Test {
 };
 
 TEST_F(HostScene, WorldPointsGoThroughTheMainCamera) {
-  HeadlessHost& h = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeadlessHost& h = *host_;
   // 20 x 11.25 units on 1920 x 1080 pixels: 96 pixels a unit, the camera at the centre.
   EXPECT_EQ(WorldToScreen(h.world(), {3, 2}), Vec2(960 + 96, 540 + 96));
   const Vec2 back = ScreenToWorld(h.world(), {960 - 192, 540});
@@ -137,7 +138,8 @@ TEST_F(HostScene, WorldPointsGoThroughTheMainCamera) {
 }
 
 TEST_F(HostScene, PressGoesToTheLiveComponentsOfTheTopmostCollider) {
-  HeadlessHost& h = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeadlessHost& h = *host_;
   ScriptedPointer script(Script(R"({"events": [
       {"t": 0.1, "type": "tap", "world": [4.5, 1]},
       {"t": 0.2, "type": "down", "world": [3.2, 1]},
@@ -151,7 +153,8 @@ TEST_F(HostScene, PressGoesToTheLiveComponentsOfTheTopmostCollider) {
 }
 
 TEST_F(HostScene, ScriptedClicksAndSlidersActThroughTheWidgets) {
-  HeadlessHost& h = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeadlessHost& h = *host_;
   ScriptedPointer script(Script(R"({"events": [
       {"t": 0.1, "type": "click", "path": "Canvas/Go"},
       {"t": 0.1, "type": "click", "path": "Canvas/Go"},
@@ -176,7 +179,8 @@ TEST_F(HostScene, QuitStopsTheRunAndWritesTheStore) {
   HeadlessOptions o = OptionsFor(dir_);
   o.useFileStore = true;
   o.dataDir = data;
-  HeadlessHost& h = Start(o);
+  ASSERT_NO_FATAL_FAILURE(Start(o));
+  HeadlessHost& h = *host_;
   ScriptedPointer script(Script(R"({"events": [{"t": 0.1, "type": "click", "path": "Canvas/Go"},
                                                {"t": 0.2, "type": "click", "path": "Canvas/Quit"}]})"));
   h.SetScript(&script);
@@ -194,7 +198,8 @@ TEST_F(HostScene, FixedFrameTimeSeededRandomAndForcedNetwork) {
   o.frameDt = 0.05f;
   o.seed = 99;
   o.network = "none";
-  HeadlessHost& h = Start(o);
+  ASSERT_NO_FATAL_FAILURE(Start(o));
+  HeadlessHost& h = *host_;
   EXPECT_EQ(h.Run(1.0), 20);
   EXPECT_NEAR(h.world().NowPrecise(), 1.0, 1e-5);
   Random same(99);
@@ -209,7 +214,8 @@ namespace bs::datatest {
 namespace {
 
 TEST_F(HostScene, OverlayTapsGoToTheAdvertAndConsentServices) {
-  HeadlessHost& h = Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  HeadlessHost& h = *host_;
   ASSERT_NE(FindSdks(h.world()), nullptr) << "the host attaches both services";
   ScriptedPointer script(Script(R"({"events": [
       {"t": 0.02, "type": "advert", "action": "close"},

@@ -200,6 +200,71 @@ TEST_F(TriggerTest, ColliderSwitchedOffByAnEarlierHookOfTheStepNeverEnters) {
   EXPECT_EQ(ProbeOf(second).exits, 0);
 }
 
+// Searches by tag still find an object destroyed earlier in the frame until the frame ends:
+// the level's "no bullet left" test relies on it when the last bullet dies in the frame of the
+// final kill. Destroyed from a step hook or a trigger hook, seen from the frame hooks.
+struct DestroyFrom {
+  const char* name;
+  bool fromTrigger;
+};
+void PrintTo(const DestroyFrom& d, std::ostream* os) { *os << d.name; }
+
+class TagAfterDestroyTest : public PhysicsTest, public ::testing::WithParamInterface<DestroyFrom> {};
+
+TEST_P(TagAfterDestroyTest, TagSearchesSeeItUntilTheFrameEnds) {
+  struct Killer : Component {
+    Object* victim = nullptr;  // destroyed in the third step hook, when set
+    int steps = 0;
+    void OnPhysicsStep() override {
+      if (++steps == 3 && victim) Destroy(victim);
+    }
+    void OnTriggerEnter(Collider& other) override {
+      if (!victim) Destroy(&other.object());
+    }
+  };
+  struct Watcher : Component {
+    std::vector<std::pair<Object*, size_t>> seen;  // per frame: first found, how many
+    void OnFrame() override {
+      seen.push_back({FindWithTag("Bullet"), world().FindAllWithTag("Bullet").size()});
+    }
+  };
+  reg.Add<Killer>("Killer");
+  reg.Add<Watcher>("Watcher");
+  // The watcher is made first, so its frame hook cannot run before the destroying hook.
+  Object* watch = w.NewObject("Watch");
+  auto* watcher = watch->AddComponent<Watcher>();
+  w.Bring(watch);
+  Object* zone = Box("Destroyer", {0.f, 0.f}, {1.f, 4.f}, true);
+  auto* killer = zone->AddComponent<Killer>();
+  Object* bullet = Box("Bullet", {-1.2f, 0.f}, {0.2f, 0.2f});
+  bullet->tag = "Bullet";
+  Body(bullet, BodyType::Kinematic, {10.f, 0.f});  // reaches the zone in its third step
+  if (!GetParam().fromTrigger) {
+    killer->victim = bullet;
+    zone->layer = 5;  // out of the bullet's way
+    w.settings().collisionMatrix[5] = 0;
+    w.ApplySettings(w.settings());
+  }
+  w.Bring(zone);
+  w.Bring(bullet);
+  Steps(2);
+  ASSERT_FALSE(bullet->destroyed());
+  w.Frame(0.02f);
+  ASSERT_TRUE(bullet->destroyed()) << "the third step destroys it";
+  ASSERT_EQ(watcher->seen.size(), 3u);
+  EXPECT_EQ(watcher->seen[2].first, bullet) << "found in the frame it was destroyed in";
+  EXPECT_EQ(watcher->seen[2].second, 1u);
+  Steps(1);
+  ASSERT_EQ(watcher->seen.size(), 4u);
+  EXPECT_EQ(watcher->seen[3].first, nullptr) << "gone once that frame ended";
+  EXPECT_EQ(watcher->seen[3].second, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hooks, TagAfterDestroyTest,
+                         ::testing::Values(DestroyFrom{"PhysicsStep", false},
+                                           DestroyFrom{"TriggerEnter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TriggerTest, OnlySwitchedOnComponentsHearOfTriggers) {
   Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
   auto* deaf = zone->AddComponent<Probe>();

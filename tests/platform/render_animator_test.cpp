@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/register_ui.h"
 #include "support/test_services.h"
+#include "support/scratch.h"
 
 namespace bs {
 namespace {
@@ -273,7 +274,9 @@ TEST_F(AnimatorTest, LoadErrorsNameTheStateAndKey) {
 
 TEST_F(AnimatorTest, LoadsAFolderAndAFaultyFileLoadsNothing) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("bs_anim_" + std::to_string(::getpid()));
+  test::ScratchDir scratch("bankshot-anim");
+  ASSERT_TRUE(scratch.ok());
+  const fs::path dir = fs::path(scratch.path()) / "controllers";
   fs::create_directories(dir);
   std::ofstream(dir / "enemy.json") << kEnemy;
   std::ofstream(dir / "notes.txt") << "not a controller";

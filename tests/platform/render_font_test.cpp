@@ -7,6 +7,7 @@
 
 #include "art/dump.h"
 #include "platform/render/font.h"
+#include "support/scratch.h"
 
 namespace bs {
 namespace {
@@ -99,7 +100,7 @@ TEST_F(FontTest, KernsPairsThatNeedIt) {
 }
 
 TEST(FontLoad, ErrorsNameThePathAndLeaveTheFontEmpty) {
-  std::string junk = ::testing::TempDir() + "art_font_test_junk.ttf";
+  std::string junk = test::Scratch() + "/art_font_test_junk.ttf";
   {
     std::ofstream out(junk, std::ios::binary);
     out << "this is not a font at all, just some words";
@@ -118,7 +119,7 @@ TEST(FontLoad, ErrorsNameThePathAndLeaveTheFontEmpty) {
 
 // The browser reads the field already baked; it must draw and measure exactly as the bake.
 TEST_F(FontTest, BakedFileReadsBackTheSameFont) {
-  const std::string path = ::testing::TempDir() + "render_font_test_baked.bin";
+  const std::string path = test::Scratch() + "/render_font_test_baked.bin";
   std::string error;
   ASSERT_TRUE(F().SaveBaked(path, &error)) << error;
   Font back;

@@ -8,6 +8,7 @@
 #include "app/register_game.h"
 #include "data_test_support.h"
 #include "platform/host/demo_behaviours.h"
+#include "support/scratch.h"
 
 namespace bs::datatest {
 namespace {
@@ -24,8 +25,7 @@ std::string Slurp(const std::string& path) {
 
 // Runs the real binary, as a player or a script would.
 Result Bankshot(const std::string& args, const std::string& env = "") {
-  const std::string base = ::testing::TempDir() + "/bankshot-sim-" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string base = bs::test::Scratch() + "/bankshot-sim";
   const std::string cmd =
       env + " " + BANKSHOT_BINARY + " " + args + " >" + base + ".out 2>" + base + ".err";
   Result r;
@@ -55,7 +55,7 @@ const Json* FindComponent(const Json& object, const std::string& type) {
 }
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string p = ::testing::TempDir() + "/" + name;
+  const std::string p = bs::test::Scratch() + "/" + name;
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
@@ -114,7 +114,7 @@ TEST(Sim, SameSeedSameRunOtherSeedOtherRun) {
 }
 
 TEST(Sim, DataDirChoosesTheFileStoreAndOnlyThen) {
-  const std::string data = ::testing::TempDir() + "/bankshot-sim-data";
+  const std::string data = bs::test::Scratch() + "/bankshot-sim-data";
   std::filesystem::create_directories(data);
   std::ofstream(data + "/prefs.json")
       << R"({"ints": {"level1": 3}, "floats": {"SoundVolume": 0.5}})";
@@ -130,7 +130,7 @@ TEST(Sim, DataDirChoosesTheFileStoreAndOnlyThen) {
 }
 
 TEST(Sim, DumpToFile) {
-  const std::string out = ::testing::TempDir() + "/bankshot-sim-dump.json";
+  const std::string out = bs::test::Scratch() + "/bankshot-sim-dump.json";
   std::remove(out.c_str());
   Result r = Bankshot("sim Demo --seconds 0.2 --frame-dt 0.05 --seed 2 --dump " + out);
   ASSERT_EQ(r.code, 0) << r.err;

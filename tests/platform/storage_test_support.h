@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include "support/scratch.h"
 
 namespace bs::storage_test {
 
@@ -17,21 +18,14 @@ namespace bs::storage_test {
 class TempDir {
  public:
   TempDir() {
-    std::string base = ::testing::TempDir();
-    if (base.empty() || base.back() != '/') base += '/';
-    std::string pattern = base + "bankshot-storage-XXXXXX";
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-    path_ = pattern;
+    if (!dir_.ok()) ADD_FAILURE() << "could not make a temporary folder";
   }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  bool ok() const { return dir_.ok(); }
+  const std::string& Path() const { return dir_.path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
 
  private:
-  std::string path_;
+  test::ScratchDir dir_{"bankshot-storage"};
 };
 
 inline std::string ReadFile(const std::string& path) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "support/scratch.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ int ArtDump(const std::string& args) {
 
 TEST(ArtDumpCommand, WritesTheAtlasGlyphsAndSoundsIntoANewFolder) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(::testing::TempDir()) / "bankshot-art-dump" / "nested";
+  const fs::path dir = fs::path(bs::test::Scratch()) / "bankshot-art-dump" / "nested";
   fs::remove_all(dir.parent_path());
   ASSERT_EQ(ArtDump(dir.string()), 0);
   for (const char* f : {"atlas.png", "font.png", "shot.wav", "music.wav"})

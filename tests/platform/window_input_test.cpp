@@ -7,6 +7,7 @@
 #include "platform/host/window/play_options.h"
 #include "platform/host/window/window_pointer.h"
 #include "platform/input/scripted_pointer.h"
+#include "support/scratch.h"
 
 namespace bs {
 namespace {
@@ -51,7 +52,7 @@ TEST(WindowPointerTest, ClicksShorterThanAFrameStillPressAndRelease) {
 // What a person did in a window comes back the same from the recording, with positions in
 // the script's 1920 x 1080 screen whatever the window's shape.
 TEST(InputRecorderTest, RecordingReplaysAsTheSamePointer) {
-  const std::string path = ::testing::TempDir() + "/bankshot-recording.json";
+  const std::string path = test::Scratch() + "/bankshot-recording.json";
   InputRecorder rec(path, "test");
   WindowPointer mouse;
   mouse.SetScreen(1440, 1080);  // 4:3, so the view is 1440 x 810 from y = 135

@@ -24,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/data/content.h"
 #include "window_test_support.h"
+#include "support/scratch.h"
 
 namespace bs::windowtest {
 namespace {
@@ -54,7 +55,7 @@ struct PlayRun {
 };
 
 PlayRun Play(const std::string& args, const std::string& tag, const std::string& env = "") {
-  const std::string base = ::testing::TempDir() + "/bankshot-window-" + tag;
+  const std::string base = test::Scratch() + "/bankshot-window-" + tag;
   const std::string cmd = env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " + args + " >" +
                           base + ".out 2>" + base + ".err";
   PlayRun r;
@@ -66,7 +67,7 @@ PlayRun Play(const std::string& args, const std::string& tag, const std::string&
 }
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
-  const std::string p = ::testing::TempDir() + "/" + name;
+  const std::string p = test::Scratch() + "/" + name;
   std::ofstream(p, std::ios::binary) << text;
   return p;
 }
@@ -106,7 +107,7 @@ class WindowScreenshotTest : public ::testing::Test {
 };
 
 TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
-  const std::string dataDir = ::testing::TempDir() + "/bankshot-window-data";
+  const std::string dataDir = test::Scratch() + "/bankshot-window-data";
   std::system(("rm -rf " + dataDir + " && mkdir -p " + dataDir).c_str());
   // Medals on the first levels, so the level-select screen shows gold and locks.
   std::ofstream(dataDir + "/prefs.json")
@@ -151,7 +152,7 @@ TEST_F(WindowScreenshotTest, EveryScreenDrawsAndNoTwoLookAlike) {
       missing.push_back(std::string(s.name) + " (scene " + s.scene + ")");
       continue;
     }
-    const std::string png = ::testing::TempDir() + "/bankshot-" + s.name + ".png";
+    const std::string png = test::Scratch() + "/bankshot-" + s.name + ".png";
     std::string args = std::string("--scene ") + s.scene + " --screenshot " + png + " --after " +
                        std::to_string(s.after) + " --seed 3";
     if (*s.input) args += " --input " + WriteTemp(std::string(s.name) + ".json", s.input);
@@ -176,7 +177,7 @@ TEST_F(WindowScreenshotTest, SameScriptSameSeedSamePicture) {
                                    {"t": 0.5, "type": "up"}]})");
   Image pics[2];
   for (int i = 0; i < 2; ++i) {
-    const std::string png = ::testing::TempDir() + "/bankshot-again" + std::to_string(i) + ".png";
+    const std::string png = test::Scratch() + "/bankshot-again" + std::to_string(i) + ".png";
     const PlayRun r = Play("--scene TestDirect --screenshot " + png +
                                " --after 0.7 --seed 5 --size 640x360 --input " + input,
                            "again");

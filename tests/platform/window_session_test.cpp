@@ -11,6 +11,7 @@
 #include "platform/host/window/window_host.h"
 #include "platform/sdk/sdk_hub.h"
 #include "window_test_support.h"
+#include "support/scratch.h"
 
 namespace bs::windowtest {
 namespace {
@@ -26,19 +27,26 @@ class WindowSessionTest : public ::testing::Test {
     const std::string why = NoDisplayReason();
     if (!why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
   }
-  // A scripted session (fixed frames, no sound, memory store) on `scene`.
-  std::unique_ptr<WindowSession> Open(const std::string& scene) {
-    const std::string script = ::testing::TempDir() + "/bankshot-session.json";
-    std::ofstream(script) << R"({"events": []})";
+  // A scripted session (fixed frames, no sound, memory store) on `scene`, in `s`. A session
+  // that failed to open stops the test: its GLFW state is not there to drive.
+  void Open(const std::string& scene, std::unique_ptr<WindowSession>& s) {
+    s = nullptr;
+    const std::string script = test::Scratch() + "/bankshot-session.json";
+    {
+      std::ofstream out(script);
+      out << R"({"events": []})";
+      ASSERT_TRUE(out.good()) << "cannot write " << script;
+    }
     PlayOptions o;
     o.scene = scene;
     o.input = script;
     o.width = 320;
     o.height = 180;
-    auto s = std::make_unique<WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
+    auto session =
+        std::make_unique<WindowSession>(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
     std::string error;
-    EXPECT_TRUE(s->Open(&error, false)) << error;
-    return s;
+    ASSERT_TRUE(session->Open(&error, false)) << error;
+    s = std::move(session);
   }
   static void Escape(WindowSession& s) {
     s.OnKey(GLFW_KEY_ESCAPE, GLFW_PRESS);
@@ -47,7 +55,8 @@ class WindowSessionTest : public ::testing::Test {
 };
 
 TEST_F(WindowSessionTest, EscapeGoesBackToTheMainMenuThenQuits) {
-  auto s = Open("TestBank");
+  std::unique_ptr<WindowSession> s;
+  ASSERT_NO_FATAL_FAILURE(Open("TestBank", s));
   s->RunFixed(0.1);
   s->Draw();
   EXPECT_EQ(s->lastDrawCalls(), 1);
@@ -60,13 +69,13 @@ TEST_F(WindowSessionTest, EscapeGoesBackToTheMainMenuThenQuits) {
 }
 
 TEST_F(WindowSessionTest, EscapeInTheLoaderQuitsButNotWhileAnOverlayIsUp) {
-  auto s = Open("0");
+  std::unique_ptr<WindowSession> s;
+  ASSERT_NO_FATAL_FAILURE(Open("0", s));
   Escape(*s);
   EXPECT_TRUE(s->Done());
 
   // The loader asks for consent at once; its form closes through its own buttons only.
-  s = nullptr;
-  s = Open("0");
+  ASSERT_NO_FATAL_FAILURE(Open("0", s));
   s->RunFixed(0.6);
   SdkHub* sdks = FindSdks(s->world());
   ASSERT_NE(sdks, nullptr);
