@@ -54,9 +54,16 @@ void GameControl::CargarUltimoNivelJugado() {
 
 void GameControl::BorrarDatos() {
   services().prefs->DeleteAll();
+  erasing_ = true;
   ScheduleCall("CargarMainMenu", 1.2f);
 }
 
-void GameControl::CargarMainMenu() { world().LoadScene(std::string("MainMenu")); }
+void GameControl::CargarMainMenu() {
+  // The menu's sound slider stores its value every frame, so the fade after an erase wrote
+  // the old volume back: empty the store again, after this frame's hooks and right before
+  // the load, so the reloaded menu reads defaults.
+  if (erasing_) services().prefs->DeleteAll();
+  world().LoadScene(std::string("MainMenu"));
+}
 
 void GameControl::CloseApp() { world().Quit(); }

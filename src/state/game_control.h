@@ -34,5 +34,6 @@ class GameControl : public bs::Component {
   friend void RegisterStateComponents(bs::Registry& registry);
 
   void CargarMainMenu();
+  bool erasing_ = false;  // BorrarDatos ran: the menu reload empties the store once more
   void CloseApp();
 };
