@@ -132,10 +132,7 @@ void LevelControl::LevelSuccess() {
   for (int k = 1; k <= 3; ++k)
     if (totalScore >= thresholds[k - 1] && prefs.GetInt(key, 0) <= k - 1) prefs.SetInt(key, k);
 
-  if (!statsGuardados) {
-    gCon->SaveStats();
-    statsGuardados = true;
-  }
+  SaveStatsOnce();
 
   if (menuNivelFallado) menuNivelFallado->SetActive(false);
   if (menuNivelConseguido) menuNivelConseguido->SetActive(true);
@@ -162,6 +159,12 @@ void LevelControl::LevelFailed() {
     if (failText) failText->text = "No ammo!";
     gCon->noAmmoFail = gCon->noAmmoFail + 1;
   }
+}
+
+void LevelControl::SaveStatsOnce() {
+  if (statsGuardados || !gCon) return;
+  gCon->SaveStats();
+  statsGuardados = true;
 }
 
 void LevelControl::LevelSuccessBoolTrue() { levelSuccess = true; }

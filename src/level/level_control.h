@@ -43,6 +43,9 @@ class LevelControl : public bs::Component {
   void DelayToReloadLevel();
   void DelayToNextLevel();
   void LoadMainMenu();
+  // The level's counters into the lifetime statistics, once per visit of the level: a win
+  // does it, and so do the failure menu's controls, so a lost level counts too.
+  void SaveStatsOnce();
 
  private:
   friend void RegisterLevelComponents(bs::Registry& registry);

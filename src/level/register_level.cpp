@@ -56,6 +56,7 @@ void RegisterLevelComponents(bs::Registry& reg) {
       .Op("DelayToReloadLevel", &LC::DelayToReloadLevel)
       .Op("DelayToNextLevel", &LC::DelayToNextLevel)
       .Op("LoadMainMenu", &LC::LoadMainMenu)
+      .Op("SaveStatsOnce", &LC::SaveStatsOnce)
       .Op("ReloadLevel", &LC::ReloadLevel)
       .Op("NextLevel", &LC::NextLevel)
       .Op("CargaMainMenu", &LC::CargaMainMenu)
