@@ -102,7 +102,9 @@ def panel(size):
 def camera(main_menu):
     comps = [{"type": "Camera", "orthographicSize": 5.625}]
     if main_menu:
-        comps += [{"type": "GameControl"}, {"type": "SoundControl", "mainMenuScreen": True}]
+        comps += [{"type": "GameControl"}]
+    # Every scene's effects take the stored volume from here; without it they play at full.
+    comps += [{"type": "SoundControl", "mainMenuScreen": True}]
     return node("Main Camera", comps, position=[0, 0, -10], tag="MainCamera")
 
 
