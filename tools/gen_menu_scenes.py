@@ -181,14 +181,15 @@ def level_select():
         "pageText": p + "/Page",
     })
     strip = node("Botones", [rect([1600, 700])],
-                 [level_button(n) for n in range(1, LEVELS + 1)], position=[0, -20],
-                 comment="Eight pages of ten, 2123 units apart; page 1 in view.")
+                 [level_button(n) for n in range(1, LEVELS + 1)], position=[0, 0],
+                 comment="Eight pages of ten, 2123 units apart; page 1 in view. At y = 0, "
+                 "where every slide puts it.")
     arrow = lambda name, sprite, op, x, active: node(
         name, [rect([150, 150]), {"type": "Image", "sprite": sprite},
                {"type": "AudioSource", "clip": "button"}, {"type": "SoundVolumen"},
                {"type": "Button", "onClick": [bind("%s/%s" % (p, name), "SoundVolumen", "PlayAudio"),
                                               bind(p, "LevelManager", op)]}],
-        position=[x, -20], active=active)
+        position=[x, 0], active=active)  # level with the strip, which a slide puts at y = 0
     return node("LevelSelect", [full_rect(), manager], [
         background(),
         text("Title", "SELECT LEVEL", 76, [0, 440], [1200, 100], GOLD),

@@ -12,6 +12,7 @@
 #include "platform/storage/pref_store.h"
 #include "platform/storage/user_data_dir.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "state/pref_keys.h"
 #include "support/held_input.h"
 
@@ -94,6 +95,30 @@ TEST_F(MenuInput, EraseAllLeavesNoVolumeBehindAndTheSlidersShowTheDefault) {
   const Json later = SavedFile();
   EXPECT_EQ(later["floats"].value(kKeySoundVolume, -1.f), 0.5f);
   EXPECT_FALSE(later["floats"].contains(kKeyMusicVolume));
+}
+
+// The strip of level buttons rests where a slide leaves it, so nothing jumps on the first
+// slide, and the arrows sit level with it.
+TEST_F(MenuInput, TheLevelStripSlidesAPageAcrossWithoutJumping) {
+  StartAtTheMenu();
+  Press("Canvas/Home/Levels");
+  Object* strip = world().FindByPath("Canvas/LevelSelect/Botones");
+  ASSERT_NE(strip, nullptr);
+  const Vec3 before = strip->localPosition;
+  EXPECT_EQ(before.y, 0.f);
+  for (const char* arrow : {"Canvas/LevelSelect/Next", "Canvas/LevelSelect/Prev"}) {
+    Object* a = world().FindByPath(arrow);
+    EXPECT_EQ(a->localPosition.y, before.y) << arrow;
+  }
+  Press("Canvas/LevelSelect/Next");
+  // During the slide the strip only moves sideways.
+  for (int i = 0; i < 40; ++i) {
+    host->RunFrame();
+    ASSERT_EQ(strip->localPosition.y, before.y) << "frame " << i;
+  }
+  EXPECT_NEAR(strip->localPosition.x, before.x - 2123.f, 0.5f);  // one page
+  EXPECT_EQ(strip->localPosition.y, before.y);
+  EXPECT_EQ(world().FindByPath("Canvas/LevelSelect/Page")->GetComponent<Text>()->text, "2/8");
 }
 
 }  // namespace
