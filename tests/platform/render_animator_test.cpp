@@ -172,6 +172,24 @@ TEST_F(AnimatorTest, ExitTimeMovesOnAfterTheClip) {
   EXPECT_EQ(anim->CurrentStateName(), "Spent");
 }
 
+// An event at the very end of a clip that an exit time leaves: the transition and the event
+// window agree on when the clip is over, so the event fires once at any frame rate.
+TEST_F(AnimatorTest, AnEventAtTheEndOfAClipFiresBeforeItsExitAtEveryFrameTime) {
+  AddController("fade", R"({
+    "states": [
+      {"name": "Enter", "length": 0.5, "events": [{"time": 0.5, "call": "ContadorMuertes"}]},
+      {"name": "Clear", "loop": true, "length": 1}
+    ],
+    "transitions": [{"from": "Enter", "to": "Clear", "exitTime": 1}]})");
+  for (float dt : {1.f / 30, 1.f / 50, 1.f / 60, 1.f / 144, 0.1f, 0.5f}) {
+    SCOPED_TRACE(dt);
+    Animator* anim = MakeAnimated("fade");
+    Frames(static_cast<int>(1.f / dt), dt);
+    EXPECT_EQ(anim->CurrentStateName(), "Clear");
+    EXPECT_EQ(gunman->deaths, 1);
+  }
+}
+
 TEST_F(AnimatorTest, CurvesDriveScaleColourAndActiveOfChildren) {
   AddController("pop", R"({"states": [{"name": "Pop", "length": 0.4, "curves": [
       {"property": "localScale", "keys": [{"time": 0, "value": 1}, {"time": 0.2, "value": [1.5, 2, 1]},

@@ -124,7 +124,13 @@ bool Animator::Resolve() {
 }
 
 bool Animator::Holds(const AnimTransition& t) const {
-  if (t.hasExitTime && NormalizedTime() < t.exitTime) return false;
+  // In the event window's own terms (double seconds), so a clip is not over for the exit
+  // while an event at its end is still ahead of the window.
+  if (t.hasExitTime) {
+    const double len = resolved_->states[static_cast<size_t>(state_)].clip.length;
+    if (len > 0.0 ? time_ < static_cast<double>(t.exitTime) * len : t.exitTime > 0.f)
+      return false;
+  }
   for (const AnimCondition& c : t.conditions) {
     const bool v =
         params_[static_cast<size_t>(paramIndex_[static_cast<size_t>(c.parameter)])].value;
@@ -154,6 +160,11 @@ void Animator::TakeTransitions() {
   for (const AnimCondition& cond : taken->conditions)
     if (cond.kind == AnimCondition::Kind::Trigger)
       params_[static_cast<size_t>(paramIndex_[static_cast<size_t>(cond.parameter)])].value = false;
+  // The last window ended just before the present time: an event right at it is still due.
+  if (taken->hasExitTime) {
+    FireEvents(time_, time_, true);
+    if (!IsLive()) return;
+  }
   Enter(taken->to);
 }
 
@@ -163,10 +174,10 @@ void Animator::Enter(int state) {
   ++entries_;
 }
 
-void Animator::FireEvents(double from, double to) {
+void Animator::FireEvents(double from, double to, bool withEnd) {
   const AnimState& st = resolved_->states[static_cast<size_t>(state_)];
   const AnimClip& clip = st.clip;
-  if (clip.events.empty() || to <= from) return;
+  if (clip.events.empty() || to < from || (to == from && !withEnd)) return;
   const double len = clip.length;
   const bool looping = clip.loop && len > 0.0;
   const long firstLoop = looping ? static_cast<long>(std::floor(from / len)) : 0;
@@ -176,7 +187,7 @@ void Animator::FireEvents(double from, double to) {
   for (long k = firstLoop; k <= lastLoop; ++k) {
     for (const AnimEvent& e : clip.events) {
       const double t = static_cast<double>(k) * len + e.time;
-      if (t < from || t >= to) continue;
+      if (t < from || t > to || (t == to && !withEnd)) continue;
       bool delivered = false;
       Object& o = object();
       const size_t n = o.components().size();

@@ -53,7 +53,8 @@ class Animator : public Component {
   bool Holds(const AnimTransition& t) const;
   void TakeTransitions();
   void Enter(int state);
-  void FireEvents(double from, double to);
+  // Events in [from, to), or [from, to] with `withEnd`.
+  void FireEvents(double from, double to, bool withEnd = false);
   void ApplyPose();
 
   std::vector<Param> params_;
