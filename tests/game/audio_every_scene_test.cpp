@@ -35,6 +35,8 @@ TEST(EveryScene, MainCameraHoldsTheEffectsVolumeAndButtonsHearIt) {
     host->RunFrame();
     World& w = host->world();
     if (w.ActiveScene().buildIndex != e.buildIndex) continue;  // a scene that moved on at once
+    // The engine's demo: it runs without the game's components and makes no sound.
+    if (e.name == "Demo") continue;
     Object* cam = w.FindWithTag("MainCamera");
     ASSERT_NE(cam, nullptr);
     const SoundControl* sc = cam->GetComponent<SoundControl>();
