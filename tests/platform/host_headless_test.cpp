@@ -66,6 +66,18 @@ TEST(ScriptedPointer, DownAndUpBetweenFramesCountAsOneQuickTap) {
   EXPECT_EQ(Play(p, 2), (std::vector<Flags>{{false, false, false}, {false, true, true}}));
 }
 
+// A stored level solution is an input script with records of its own beside the events.
+TEST(ScriptedPointer, PlaysTheEventsOfAFileWithOtherRecords) {
+  std::vector<InputEvent> events;
+  std::string err;
+  ASSERT_TRUE(ParseInputScript(R"({"score": 150, "shots": [{"angle": 0}],
+      "events": [{"t": 0.1, "type": "down", "world": [6, -3]}, {"t": 0.2, "type": "up"}]})",
+                               "s.json", &events, &err))
+      << err;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1].kind, InputEvent::Kind::Up);
+}
+
 TEST(ScriptedPointer, RejectsFaultyScripts) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"events": [{"t": 1, "type": "down"}]})", "event [0]: a down needs"},

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/data/content.h"
 #include "platform/host/press_system.h"
@@ -80,13 +81,36 @@ bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error)
   if (!e && !indexOrName.empty() &&
       indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
     e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  if (!e && IsSceneFilePath(indexOrName)) e = AddSceneFile(indexOrName);
   if (!e) {
     if (error)
       *error = "no scene \"" + indexOrName + "\" in " + options_.contentDir +
-               "/scenes.json (give a name or a build index)";
+               "/scenes.json (give a name, a build index or a path to a .json scene file)";
     return false;
   }
   return LoadScene(e->buildIndex, error);
+}
+
+bool IsSceneFilePath(const std::string& arg) {
+  return arg.size() > 5 && arg.compare(arg.size() - 5, 5, ".json") == 0;
+}
+
+const SceneEntry* HeadlessHost::AddSceneFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path abs = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return nullptr;
+  SceneList list = world_->sceneList();
+  // A file of the list keeps its own index and name, so it plays as it will in the game.
+  for (const SceneEntry& e : list.entries) {
+    std::error_code ec2;
+    if (fs::weakly_canonical(fs::path(options_.contentDir) / e.file, ec2) == abs && !ec2)
+      return world_->sceneList().ByIndex(e.buildIndex);
+  }
+  std::erase_if(list.entries, [](const SceneEntry& e) { return e.buildIndex == kSceneFileBuildIndex; });
+  list.entries.push_back({kSceneFileBuildIndex, abs.stem().string(), abs.string()});
+  world_->SetSceneList(std::move(list));
+  return world_->sceneList().ByIndex(kSceneFileBuildIndex);
 }
 
 void HeadlessHost::SetScript(ScriptedPointer* script) {

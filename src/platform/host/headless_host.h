@@ -32,6 +32,10 @@ struct HeadlessOptions {
   std::string network;
 };
 
+// The build index of a scene file run by its path that the scene list does not hold.
+constexpr int kSceneFileBuildIndex = 999;
+bool IsSceneFilePath(const std::string& arg);
+
 // No window, no sound device, a fixed frame time: tests, sim and the level tools run the
 // game through this. It owns the registry, the services and the world.
 class HeadlessHost {
@@ -43,7 +47,8 @@ class HeadlessHost {
 
   // Settings, scene list, clips and controllers. False with one line saying what is wrong.
   bool LoadContent(std::string* error);
-  // By build index ("3") or by name ("MainMenu"), at once.
+  // By build index ("3"), by name ("MainMenu") or by a path to a scene file, at once. A file
+  // that is not in the scene list plays as build index kSceneFileBuildIndex.
   bool LoadScene(const std::string& indexOrName, std::string* error);
   bool LoadScene(int buildIndex, std::string* error);
 
@@ -71,6 +76,7 @@ class HeadlessHost {
 
  private:
   void ApplyAction(const InputEvent& e);
+  const SceneEntry* AddSceneFile(const std::string& path);
 
   HeadlessOptions options_;
   Registry registry_;

@@ -43,9 +43,8 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
   auto list = doc.is_object() ? doc.find("events") : doc.end();
   if (!doc.is_object() || list == doc.end() || !list->is_array())
     return Fail(error, shownAs + ": expected {\"events\": [...]}");
-  for (auto& [key, value] : doc.items())
-    if (key != "events" && key != "comment")
-      return Fail(error, shownAs + ": unknown key \"" + key + "\"");
+  // Other top-level keys are records for people and tools (a stored solution's score and
+  // aim windows, say): the sim plays only the events.
   std::vector<InputEvent> events;
   for (size_t i = 0; i < list->size(); ++i) {
     const Json& e = (*list)[i];
