@@ -6,6 +6,7 @@
 
 #include "app/art_dump_command.h"
 #include "app/game_art.h"
+#include "app/level_tools_command.h"
 #include "app/sim_command.h"
 
 #if defined(BANKSHOT_HAS_WINDOW) && __has_include("platform/host/window/window_host.h")
@@ -19,6 +20,8 @@ const char* kUsage =
     "usage: bankshot [play]            play the game in a window\n"
     "       bankshot sim SCENE [...]   run a scene headless and dump its state (docs/sim.md)\n"
     "       bankshot sim --list-components\n"
+    "       bankshot solve LEVEL [...] search for the best win of a level (docs/level-tools.md)\n"
+    "       bankshot check [LEVEL...]  prove levels sound with their stored solutions\n"
     "       bankshot art-dump DIR      write the sprites, glyphs and sounds to files\n"
     "       bankshot --help\n"
     "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
   }
   if (command == "play") return Play(argc - 2, argv + 2);
   if (command == "sim") return RunSimCommand(argc - 2, argv + 2, ContentDir());
+  if (command == "solve") return RunSolveCommand(argc - 2, argv + 2, ContentDir());
+  if (command == "check") return RunCheckCommand(argc - 2, argv + 2, ContentDir());
   if (command == "art-dump") return RunArtDumpCommand(argc - 2, argv + 2);
   std::cerr << "bankshot: unknown command \"" << command << "\"\n" << kUsage;
   return 2;

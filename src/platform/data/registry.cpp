@@ -4,6 +4,8 @@
 
 #include <cfloat>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace bs {
 
@@ -137,7 +139,10 @@ Component* ResolveComponentRef(const Json& j, const LoadContext& c, std::string&
 
 const char* ComponentTypeNameOf(const std::type_info& t) {
   // Demangled once per type; class names are the registered names by house rule.
+  // Hosts on several threads (the level tools) register their types at once.
+  static std::mutex mutex;
   static std::map<std::string, std::string> cache;
+  std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(t.name());
   if (it != cache.end()) return it->second.c_str();
   int status = 0;

@@ -1,0 +1,302 @@
+#include "leveltools/check.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "leveltools/level_info.h"
+#include "leveltools/parallel.h"
+
+namespace lt {
+
+const double kFrameTimes[3] = {1.0 / 50, 1.0 / 60, 1.0 / 120};
+
+Window FindWindow(const std::function<bool(double)>& wins, double step, double need, double cap) {
+  Window w;
+  w.runs = 1;
+  if (!wins(0)) return w;
+  w.centreWins = true;
+  int l = 0, r = 0;
+  bool lf = false, rf = false;
+  auto run = [&](double off) {
+    ++w.runs;
+    return wins(off);
+  };
+  // Every step counts until the window is wide enough: a hole there is a real fault.
+  while ((!lf || !rf) && (l + r) * step < need - 1e-9) {
+    if (!rf && (r <= l || lf)) {
+      if (run((r + 1) * step)) ++r; else rf = true;
+    } else if (!lf) {
+      if (run(-(l + 1) * step)) ++l; else lf = true;
+    }
+  }
+  const int capSteps = static_cast<int>(std::lround(cap / step));
+  for (int side : {1, -1}) {
+    int& k = side > 0 ? r : l;
+    if (side > 0 ? rf : lf) continue;
+    int g = 1;
+    int fail = -1;
+    while (k < capSteps) {
+      const int next = std::min(capSteps, k + g);
+      if (run(side * next * step)) {
+        k = next;
+        g *= 2;
+      } else {
+        fail = next;
+        break;
+      }
+    }
+    while (fail > k + 1) {
+      const int mid = (k + fail) / 2;
+      if (run(side * mid * step)) k = mid; else fail = mid;
+    }
+  }
+  w.lo = -l * step;
+  w.hi = r * step;
+  return w;
+}
+
+namespace {
+
+std::string Fmt(const char* f, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+std::string FrameName(double dt) { return "1/" + std::to_string(static_cast<int>(std::lround(1 / dt))); }
+
+}  // namespace
+
+LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
+                      const CheckOptions& opt) {
+  const auto t0 = std::chrono::steady_clock::now();
+  LevelCheck out;
+  out.level = level;
+  std::atomic<int> runs{0};
+  const std::string L = level.label + ": ";
+  auto problem = [&](const std::string& object, const std::string& what) {
+    out.problems.push_back(L + object + ": " + what);
+  };
+  auto finish = [&]() {
+    out.runs = runs;
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return out;
+  };
+
+  // ---- The scene as it starts.
+  LevelProbe probe(contentDir, level);
+  const LevelInfo& in = probe.info();
+  if (!in.error.empty()) {
+    problem("scene", in.error);
+    return finish();
+  }
+  for (const std::string& e : in.logErrors) problem("log", e);
+  if (in.levelControls != 1)
+    problem("LevelControl", std::to_string(in.levelControls) + " in the scene, not one");
+  if (!in.player) problem("Player", "no object tagged Player");
+  else {
+    if (!in.apuntar) problem("Player", "no Apuntar (aiming)");
+    if (!in.playerDamage) problem("Player", "no PlayerDamage");
+  }
+  out.enemies = static_cast<int>(in.enemies.size());
+  out.thresholds = in.thresholds;
+  auto insideArena = [&](bs::Vec2 p) {
+    return p.x > in.minX && p.x < in.maxX && p.y > in.minY && p.y < in.maxY;
+  };
+  for (size_t i = 0; i < in.enemies.size(); ++i) {
+    const EnemyInfo& e = in.enemies[i];
+    if (!Inside(e.box, in.minX, in.maxX, in.minY, in.maxY))
+      problem(e.path, "outside the walls");
+    for (const Box& s : in.solids)
+      if (Overlap(e.box, s)) problem(e.path, "overlaps " + s.path + " at the start");
+    for (size_t j = i + 1; j < in.enemies.size(); ++j)
+      if (Overlap(e.box, in.enemies[j].box)) problem(e.path, "overlaps " + in.enemies[j].path + " at the start");
+    for (const auto& [p, name] : {std::pair{e.a, e.aPath}, std::pair{e.b, e.bPath}})
+      if (!insideArena(p)) problem(e.path, "waypoint " + (name.empty() ? "(none)" : name) + " outside the arena");
+    // A kinematic enemy walks through walls: its swept box must meet none.
+    const float len = std::hypot(e.b.x - e.a.x, e.b.y - e.a.y);
+    if (e.speed > 0 && len > 1e-4f) {
+      Box moving = e.box;
+      moving.angle = std::atan2(e.b.y - e.a.y, e.b.x - e.a.x) * 57.29578f - 90.f;
+      std::string crossed;
+      const int n = static_cast<int>(std::ceil(len / 0.05f));
+      for (int k = 0; k <= n && crossed.empty(); ++k) {
+        const float t = static_cast<float>(k) / n;
+        moving.centre = {e.a.x + (e.b.x - e.a.x) * t, e.a.y + (e.b.y - e.a.y) * t};
+        for (const Box& s : in.solids)
+          if (!s.moving && Overlap(moving, s)) {
+            crossed = s.path;
+            break;
+          }
+      }
+      if (!crossed.empty())
+        problem(e.path, "patrol from " + e.aPath + " to " + e.bPath + " crosses " + crossed);
+    }
+  }
+  for (const auto& [name, p] : in.walkPoints)
+    if (!insideArena(p)) problem(name, "walking waypoint outside the arena");
+
+  // ---- Thresholds.
+  const std::vector<int>& th = in.thresholds;
+  for (size_t k = 0; k < th.size(); ++k) {
+    const std::string m = "pointsToMedalla" + std::to_string(k + 1);
+    if (th[k] <= 0 || th[k] % 10 != 0)
+      problem("LevelControl", m + " is " + std::to_string(th[k]) + ", not a positive multiple of 10");
+    if (k > 0 && th[k] <= th[k - 1])
+      problem("LevelControl", m + " is " + std::to_string(th[k]) + ", not above " + std::to_string(th[k - 1]));
+  }
+  if (!th.empty() && th[0] > in.BasePoints())
+    problem("LevelControl", "pointsToMedalla1 is " + std::to_string(th[0]) +
+                                ", above the " + std::to_string(in.BasePoints()) +
+                                " points of the enemies: a win without shots left would not earn it");
+
+  // ---- The solution.
+  const std::string path = opt.solutionPath.empty() ? SolutionPath(contentDir, level) : opt.solutionPath;
+  Solution sol;
+  std::string err;
+  if (!LoadSolution(path, &sol, &err)) {
+    problem("solution", err);
+    return finish();
+  }
+  out.shots = static_cast<int>(sol.shots.size());
+  auto threeMedals = [&](const RunResult& r) {
+    return r.error.empty() && r.outcome == Outcome::Won && r.medals == 3;
+  };
+  auto describe = [&](const RunResult& r) {
+    if (!r.error.empty()) return r.error;
+    if (r.outcome == Outcome::Won)
+      return "won with " + std::to_string(r.score) + " points, " + std::to_string(r.medals) + " medal(s)";
+    if (r.outcome == Outcome::Lost) return std::string("lost (") + r.loss + ")";
+    return std::string("undecided");
+  };
+
+  RunSpec base;
+  base.events = sol.events;
+  base.confirm = true;
+  RunResult canon = RunLevel(contentDir, level, base);
+  ++runs;
+  if (!threeMedals(canon) || canon.storedMedals != 3) {
+    problem("solution", describe(canon) + (canon.storedMedals >= 0 && canon.outcome == Outcome::Won
+                                               ? ", medal record " + std::to_string(canon.storedMedals)
+                                               : "") + ", not three medals");
+    out.score = canon.score;
+    return finish();
+  }
+  out.score = canon.score;
+  out.medals = canon.medals;
+  out.banks = canon.banksPerShot;
+  if (!th.empty() && th.back() > canon.score)
+    problem("LevelControl", "pointsToMedalla3 is above the solution's score");
+
+  // Frame times and one-frame shifts, seed 1 first; other seeds only where an enemy fired,
+  // since the seed reaches play only through the spread of enemies' shots.
+  struct Variant {
+    double dt;
+    int shift;
+    uint64_t seed;
+    RunResult r;
+  };
+  std::vector<Variant> vs;
+  for (double dt : kFrameTimes)
+    for (int shift : {0, -1, 1})
+      if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, {}});
+  auto runVariant = [&](Variant& v) {
+    RunSpec s;
+    s.seed = v.seed;
+    s.frameDt = v.dt;
+    s.events = ShiftEvents(sol.events, v.shift * v.dt);
+    v.r = RunLevel(contentDir, level, s);
+    ++runs;
+  };
+  ParallelFor(vs.size(), opt.jobs, [&](size_t i) { runVariant(vs[i]); });
+  std::vector<Variant> seeded;
+  auto needsSeeds = [&](double dt, int shift, bool fired) {
+    if (!fired) return;
+    for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, {}});
+  };
+  needsSeeds(kFrameTimes[0], 0, canon.enemyFired);
+  for (const Variant& v : vs) needsSeeds(v.dt, v.shift, v.r.enemyFired);
+  ParallelFor(seeded.size(), opt.jobs, [&](size_t i) { runVariant(seeded[i]); });
+  int variantFailures = 0;
+  for (const auto* list : {&vs, &seeded})
+    for (const Variant& v : *list)
+      if (!threeMedals(v.r) && variantFailures++ < 4)
+        problem("solution", describe(v.r) + " at seed " + std::to_string(v.seed) + ", frame time " +
+                                FrameName(v.dt) +
+                                (v.shift == 0 ? "" : v.shift < 0 ? ", events one frame earlier" : ", events one frame later"));
+
+  // ---- Aim windows, one shot at a time with the others unchanged.
+  out.measured = sol;
+  out.measured.score = canon.score;
+  out.measured.medals = canon.medals;
+  out.measured.thresholds = th;
+  const size_t nShots = sol.shots.size();
+  std::vector<Window> windows(nShots);
+  const double cap = opt.table ? 3.0 : 0.0;
+  ParallelFor(nShots, opt.jobs, [&](size_t i) {
+    if (i >= canon.shotFrom.size()) return;
+    const bs::Vec2 from = canon.shotFrom[i];
+    windows[i] = FindWindow(
+        [&](double off) {
+          if (off == 0) return true;
+          RunSpec s;
+          s.events = TurnShot(sol.events, i, from, off);
+          ++runs;
+          return threeMedals(RunLevel(contentDir, level, s));
+        },
+        kWindowStep, kMinWindow, cap);
+  });
+  out.narrowest = 1e9;
+  for (size_t i = 0; i < nShots; ++i) {
+    Shot& sh = out.measured.shots[i];
+    if (i < canon.shotFrom.size()) sh.from = canon.shotFrom[i];
+    sh.angle = AngleOf(sh.from, sh.aim);
+    sh.windowLo = sh.angle + windows[i].lo;
+    sh.windowHi = sh.angle + windows[i].hi;
+    if (i < canon.banksPerShot.size()) sh.banks = canon.banksPerShot[i], sh.kills = canon.killsPerShot[i];
+    for (const ZoneInfo& z : in.zones) {
+      Box pt;
+      pt.centre = sh.aim;
+      if (Overlap(pt, z.box, -1e-6f)) sh.zone = z.path;
+    }
+    const double width = windows[i].Width();
+    out.narrowest = std::min(out.narrowest, width);
+    if (width + 1e-9 < kMinWindow)
+      problem("shot " + std::to_string(i + 1),
+              "aim window " + Fmt("%.2f", width) + "\xC2\xB0 (" + Fmt("%.2f", sh.windowLo) + " to " +
+                  Fmt("%.2f", sh.windowHi) + "), under 0.3\xC2\xB0");
+  }
+  if (nShots == 0) out.narrowest = 0;
+
+  // ---- How forgiving the level is to a shot in the dark.
+  if (opt.table && in.player) {
+    constexpr int kSamples = 100;
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> angle(-180.0, 180.0);
+    std::vector<double> angles(kSamples);
+    for (double& a : angles) a = angle(rng);
+    std::atomic<int> hits{0};
+    ParallelFor(kSamples, opt.jobs, [&](size_t i) {
+      const double r = angles[i] * M_PI / 180.0;
+      Shot s;
+      s.down = 0.1;
+      s.up = 0.1 + kHold;
+      s.aim = {in.playerPos.x + static_cast<float>(std::cos(r) * 3),
+               in.playerPos.y + static_cast<float>(std::sin(r) * 3)};
+      RunSpec spec;
+      spec.events = EventsForShots({s});
+      spec.maxSeconds = 8;
+      RunResult res = RunLevel(contentDir, level, spec);
+      ++runs;
+      if (!res.killsPerShot.empty() && res.killsPerShot[0] > 0) ++hits;
+    });
+    out.randomKillShare = hits / static_cast<double>(kSamples);
+  }
+  return finish();
+}
+
+}  // namespace lt

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "leveltools/level_run.h"
+#include "leveltools/solution.h"
+
+namespace lt {
+
+// The range of aim offsets around a shot that still wins: stepped outward in `step` degrees,
+// one side then the other, until it is `need` wide or both sides fail; then, up to `cap` on
+// each side, by doubling steps and halving back from the first failure.
+struct Window {
+  double lo = 0, hi = 0;  // offsets, lo <= 0 <= hi
+  bool centreWins = false;
+  int runs = 0;
+  double Width() const { return hi - lo; }
+};
+Window FindWindow(const std::function<bool(double offset)>& wins, double step, double need,
+                  double cap);
+
+struct CheckOptions {
+  int jobs = 1;
+  bool table = false;
+  std::string solutionPath;  // empty: the stored one
+};
+
+struct LevelCheck {
+  LevelRef level;
+  std::vector<std::string> problems;  // "level: object: what", one per problem
+  // Figures for the table.
+  int enemies = 0, shots = 0, score = 0, medals = 0;
+  std::vector<int> banks, thresholds;
+  double narrowest = 0;        // degrees
+  double randomKillShare = -1;  // with the table only
+  double seconds = 0;
+  int runs = 0;
+  Solution measured;  // the solution with its measured shots, score and windows
+};
+
+constexpr double kWindowStep = 0.01;
+constexpr double kMinWindow = 0.3;
+extern const double kFrameTimes[3];
+constexpr int kSeeds = 20;
+
+LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
+                      const CheckOptions& options);
+
+}  // namespace lt

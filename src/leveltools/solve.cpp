@@ -1,0 +1,331 @@
+#include "leveltools/solve.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "leveltools/check.h"
+#include "leveltools/level_info.h"
+#include "leveltools/parallel.h"
+
+namespace lt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+float SegmentDistance(bs::Vec2 p, bs::Vec2 a, bs::Vec2 b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float l2 = dx * dx + dy * dy;
+  float t = l2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.f;
+  t = std::clamp(t, 0.f, 1.f);
+  const float qx = a.x + dx * t - p.x, qy = a.y + dy * t - p.y;
+  return std::sqrt(qx * qx + qy * qy);
+}
+
+// Distance between two segments (no crossing test needed beyond the ends for our use,
+// except when they cross: then 0).
+float SegmentsDistance(bs::Vec2 a, bs::Vec2 b, bs::Vec2 c, bs::Vec2 d) {
+  auto cross = [](bs::Vec2 o, bs::Vec2 p, bs::Vec2 q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+  };
+  const float d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+  if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return 0.f;
+  return std::min({SegmentDistance(c, a, b), SegmentDistance(d, a, b), SegmentDistance(a, c, d),
+                   SegmentDistance(b, c, d)});
+}
+
+bool InView(bs::Vec2 p) { return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f; }
+
+// A point to press for a shot at `angle` from `from`: far enough for a fine angle, on the
+// screen, and off every walking pad (a press there would start the walk).
+bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out) {
+  const double r = angle * M_PI / 180.0;
+  for (double R = 9; R >= 1.0; R -= 0.25) {
+    bs::Vec2 p{static_cast<float>(Round(from.x + std::cos(r) * R, 1e-4)),
+               static_cast<float>(Round(from.y + std::sin(r) * R, 1e-4))};
+    if (!InView(p)) continue;
+    bool onPad = false;
+    for (const ZoneInfo& z : in.zones) {
+      Box pt;
+      pt.centre = p;
+      onPad = onPad || Overlap(pt, z.box, -1e-6f);
+    }
+    if (onPad) continue;
+    *out = p;
+    return true;
+  }
+  return false;
+}
+
+struct Node {
+  std::vector<Shot> shots;
+  RunResult res;
+};
+
+}  // namespace
+
+SolveResult Solve(const std::string& contentDir, const LevelRef& level, const SolveOptions& o) {
+  const auto t0 = Clock::now();
+  SolveResult out;
+  auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - t0).count(); };
+  auto say = [&](const std::string& s) {
+    if (o.progress) o.progress(s);
+  };
+  std::atomic<long> candidates{0};
+
+  LevelProbe start(contentDir, level);
+  const LevelInfo info = start.info();
+  if (!info.error.empty()) {
+    out.error = info.error;
+    return out;
+  }
+  const int ammo = std::clamp(info.ammo, 0, 6);
+  const int maxShots = o.maxShots > 0 ? std::min(o.maxShots, 6) : std::max(ammo, 1);
+  bool dynamic = info.movingSolids || info.walking;
+  for (const EnemyInfo& e : info.enemies) dynamic = dynamic || e.speed > 0;
+
+  auto run = [&](const std::vector<Shot>& shots, double extra) {
+    RunSpec s;
+    s.events = EventsForShots(shots);
+    s.maxSeconds = (shots.empty() ? 0 : shots.back().up) + extra;
+    ++candidates;
+    return RunLevel(contentDir, level, s);
+  };
+  auto better = [](const RunResult& a, const RunResult& b) {  // a beats b as a win
+    return a.score > b.score;
+  };
+
+  Node root;
+  std::vector<Node> beam{root};
+  bool haveBest = false;
+  Node best;
+  std::vector<Node> wins;
+  int bestShots = 99;
+  for (int stage = 1; stage <= maxShots && !beam.empty(); ++stage) {
+    if (elapsed() > o.budget) break;
+    // A further shot costs 20 points: stop once a win can no longer be beaten that way.
+    if (haveBest && stage > bestShots + 1) break;
+    struct Cand {
+      size_t node;
+      Shot shot;
+    };
+    std::vector<Cand> cands;
+    for (size_t ni = 0; ni < beam.size(); ++ni) {
+      const Node& n = beam[ni];
+      const double earliest = n.shots.empty() ? 0.1 : n.shots.back().up + 0.2;
+      std::vector<double> times{earliest};
+      if (dynamic)
+        for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) times.push_back(earliest + d);
+      for (double t : times) {
+        t = Round(t, 0.02);
+        LevelProbe probe(contentDir, level, EventsForShots(n.shots), t);
+        const LevelInfo& pin = probe.info();
+        if (!pin.error.empty() || pin.enemies.empty()) continue;
+        const bs::Vec2 from = pin.playerPos;
+        // Angles whose traced path passes near a living enemy or his patrol line.
+        std::vector<std::set<int>> nearAt(3600);
+        for (int ai = 0; ai < 3600; ++ai) {
+          const double a = -180.0 + ai * 0.1;
+          const auto tr = probe.TraceShot(a, std::max(pin.maxRebotes, 1));
+          for (size_t s = 0; s + 1 < tr.points.size(); ++s)
+            for (size_t e = 0; e < pin.enemies.size(); ++e) {
+              const EnemyInfo& en = pin.enemies[e];
+              const bs::Vec2 pa = en.speed > 0 ? en.a : en.pos, pb = en.speed > 0 ? en.b : en.pos;
+              if (SegmentsDistance(tr.points[s], tr.points[s + 1], pa, pb) < 0.6f)
+                nearAt[ai].insert(static_cast<int>(e));
+            }
+        }
+        // One candidate per run of equal promise, more where the run is wide.
+        for (int ai = 0; ai < 3600;) {
+          if (nearAt[ai].empty()) {
+            ++ai;
+            continue;
+          }
+          int aj = ai;
+          while (aj + 1 < 3600 && nearAt[aj + 1] == nearAt[ai]) ++aj;
+          const double lo = -180.0 + ai * 0.1, hi = -180.0 + aj * 0.1;
+          std::vector<double> picks{(lo + hi) / 2};
+          for (double a = lo + 0.5; a < hi - 0.25; a += 1.0) picks.push_back(a);
+          for (double a : picks) {
+            Shot s;
+            s.down = t;
+            s.up = Round(t + kHold, 1e-4);
+            if (!AimPoint(pin, from, a, &s.aim)) continue;
+            cands.push_back({ni, s});
+          }
+          ai = aj + 1;
+        }
+        // Walking pads: a press starts the walk (and fires at the pad).
+        for (const ZoneInfo& z : pin.zones) {
+          Shot s;
+          s.down = t;
+          s.up = Round(t + kHold, 1e-4);
+          s.aim = {static_cast<float>(Round(z.box.centre.x, 1e-4)),
+                   static_cast<float>(Round(z.box.centre.y, 1e-4))};
+          s.zone = z.path;
+          cands.push_back({ni, s});
+        }
+      }
+    }
+    std::vector<Node> results(cands.size());
+    ParallelFor(cands.size(), o.jobs, [&](size_t i) {
+      if (elapsed() > o.budget) return;
+      Node nn;
+      nn.shots = beam[cands[i].node].shots;
+      nn.shots.push_back(cands[i].shot);
+      nn.res = run(nn.shots, 8.0);
+      results[i] = std::move(nn);
+    });
+    std::vector<Node> next;
+    for (Node& n : results) {
+      if (n.shots.empty() || !n.res.error.empty()) continue;
+      if (n.res.outcome == Outcome::Won) {
+        wins.push_back(n);
+        if (!haveBest || better(n.res, best.res)) {
+          best = n;
+          haveBest = true;
+          bestShots = static_cast<int>(n.shots.size());
+        }
+        continue;
+      }
+      if (n.res.playerDead || n.res.ammoLeft <= 0) continue;
+      next.push_back(std::move(n));
+    }
+    // Carry on the sequences that scored most, one per set of kills and points.
+    std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
+      if (a.res.puntos != b.res.puntos) return a.res.puntos > b.res.puntos;
+      return a.shots.back().down < b.shots.back().down;
+    });
+    std::vector<Node> kept;
+    std::set<std::pair<int, int>> seen;
+    const int baseKills = beam.empty() ? 0 : 0;
+    (void)baseKills;
+    for (Node& n : next) {
+      if (static_cast<int>(kept.size()) >= o.beam) break;
+      if (n.res.puntos == 0 && !kept.empty() && !info.walking) continue;
+      if (!seen.insert({n.res.puntos, n.res.kills}).second && n.res.puntos > 0) continue;
+      kept.push_back(std::move(n));
+    }
+    // Sequences that killed nothing are worth carrying only where a walk opens the way.
+    if (!info.walking)
+      kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Node& n) { return n.res.puntos == 0; }),
+                 kept.end());
+    beam = std::move(kept);
+    char line[200];
+    std::snprintf(line, sizeof line, "%s: shot %d: %ld candidates, best %s, %.1f s",
+                  level.label.c_str(), stage, candidates.load(),
+                  haveBest ? (std::to_string(best.res.score) + " (" + std::to_string(best.res.medals) + " medals)").c_str()
+                           : "none yet",
+                  elapsed());
+    say(line);
+  }
+  out.candidates = candidates;
+  if (!haveBest) {
+    out.seconds = elapsed();
+    return out;
+  }
+
+  // Among the best-scoring wins, the one whose shots have the widest windows; each shot is
+  // then turned to the middle of its window.
+  std::vector<Node> top;
+  for (const Node& n : wins)
+    if (n.res.score == best.res.score) top.push_back(n);
+  std::sort(top.begin(), top.end(),
+            [](const Node& a, const Node& b) { return a.shots.size() < b.shots.size(); });
+  if (top.size() > 6) top.resize(6);
+  const int target = best.res.score;
+  auto keepsScore = [&](const std::vector<Shot>& shots) {
+    RunResult r = run(shots, 8.0);
+    return r.outcome == Outcome::Won && r.score >= target;
+  };
+  struct Centred {
+    std::vector<Shot> shots;
+    double narrowest = 0;
+  };
+  std::vector<Centred> centred(top.size());
+  ParallelFor(top.size(), o.jobs, [&](size_t ti) {
+    std::vector<Shot> shots = top[ti].shots;
+    double narrowest = 1e9;
+    for (size_t i = 0; i < shots.size(); ++i) {
+      if (!shots[i].zone.empty() || i >= top[ti].res.shotFrom.size()) continue;
+      const bs::Vec2 from = top[ti].res.shotFrom[i];
+      const double a0 = AngleOf(from, shots[i].aim);
+      auto tryAt = [&](double off, std::vector<Shot>* into) {
+        std::vector<Shot> s = shots;
+        if (!AimPoint(start.info(), from, a0 + off, &s[i].aim)) return false;
+        if (into) *into = s;
+        return keepsScore(s);
+      };
+      const Window w = FindWindow([&](double off) { return off == 0 || tryAt(off, nullptr); },
+                                  0.05, 0.0, 4.0);
+      narrowest = std::min(narrowest, w.Width());
+      std::vector<Shot> moved;
+      if (w.Width() > 0.1 && tryAt((w.lo + w.hi) / 2, &moved)) shots = moved;
+    }
+    centred[ti] = {shots, narrowest};
+  });
+  size_t pick = 0;
+  for (size_t i = 1; i < centred.size(); ++i)
+    if (centred[i].narrowest > centred[pick].narrowest + 1e-9) pick = i;
+
+  // Measure the chosen solution as check does, to record its windows.
+  Solution sol;
+  sol.events = EventsForShots(centred.empty() ? best.shots : centred[pick].shots);
+  sol.shots = centred.empty() ? best.shots : centred[pick].shots;
+  std::string rel = level.file;
+  const std::string prefix = contentDir + "/";
+  if (rel.rfind(prefix, 0) == 0) rel = rel.substr(prefix.size());
+  sol.level = rel;
+  const std::string tmp = contentDir.empty() ? "" : "";
+  (void)tmp;
+  RunSpec spec;
+  spec.events = sol.events;
+  spec.confirm = true;
+  RunResult fin = RunLevel(contentDir, level, spec);
+  ++candidates;
+  sol.score = fin.score;
+  sol.medals = fin.medals;
+  sol.thresholds = fin.thresholds;
+  for (size_t i = 0; i < sol.shots.size(); ++i) {
+    Shot& sh = sol.shots[i];
+    if (i < fin.shotFrom.size()) sh.from = fin.shotFrom[i];
+    sh.angle = AngleOf(sh.from, sh.aim);
+    if (i < fin.banksPerShot.size()) sh.banks = fin.banksPerShot[i], sh.kills = fin.killsPerShot[i];
+  }
+  std::vector<Window> windows(sol.shots.size());
+  ParallelFor(sol.shots.size(), o.jobs, [&](size_t i) {
+    const bs::Vec2 from = sol.shots[i].from;
+    windows[i] = FindWindow(
+        [&](double off) {
+          if (off == 0) return fin.outcome == Outcome::Won && fin.medals == 3;
+          RunSpec s;
+          s.events = TurnShot(sol.events, i, from, off);
+          ++candidates;
+          const RunResult r = RunLevel(contentDir, level, s);
+          return r.outcome == Outcome::Won && r.medals == 3;
+        },
+        kWindowStep, kMinWindow, 3.0);
+  });
+  for (size_t i = 0; i < sol.shots.size(); ++i) {
+    sol.shots[i].windowLo = sol.shots[i].angle + windows[i].lo;
+    sol.shots[i].windowHi = sol.shots[i].angle + windows[i].hi;
+  }
+  out.seconds = elapsed();
+  out.candidates = candidates;
+  sol.search = {{"tool", "bankshot solve"},
+                {"candidates", out.candidates},
+                {"seconds", Round(out.seconds, 0.01)},
+                {"jobs", o.jobs},
+                {"budget", o.budget},
+                {"shotsSearched", maxShots}};
+  out.solution = sol;
+  out.found = fin.outcome == Outcome::Won;
+  return out;
+}
+
+}  // namespace lt
