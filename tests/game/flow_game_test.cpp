@@ -150,25 +150,26 @@ TEST_F(Flow, TwoLevelsWonInARowThenTheLevelSelectShowsThem) {
   ASSERT_TRUE(ReachScene("Level1"));
   host->RunFrame();
 
-  // Level 1 is the direct shot: 50 kill points and five shots left, 150 in all.
+  // Level 1 is the direct shot: 50 kill points and five shots left, 150 in all: all three
+  // medals of its 50, 100 and 150.
   Shoot({6.f, -3.f});
   ASSERT_TRUE(Until([&] { return Active("Level/LevelComplete"); }));
   EXPECT_FALSE(Active("Level/LevelFailed"));
   EXPECT_EQ(TextAt("Level/LevelComplete/Panel/Kills"), "50");
   EXPECT_EQ(TextAt("Level/LevelComplete/Panel/AmmoBonus"), "100");
   ASSERT_TRUE(Until([&] { return TextAt("Level/LevelComplete/Panel/Total") == "150"; }, 4));
-  EXPECT_EQ(prefs().GetInt(LevelKey(1)), 1);
+  EXPECT_EQ(prefs().GetInt(LevelKey(1)), 3);
   EXPECT_EQ(prefs().GetInt(kKeyUltimoNivelJugado), 2);
   EXPECT_EQ(prefs().GetInt(kKeyDisparos), 1);
   EXPECT_EQ(prefs().GetInt(kKeyTotalScore), 50);
-  EXPECT_EQ(TextAt("Level/LevelComplete/Panel/Medal1/Points"), "100");
+  EXPECT_EQ(TextAt("Level/LevelComplete/Panel/Medal1/Points"), "50");
   auto medal = [&](int k) {
     return Find("Level/LevelComplete/Panel/Medal" + std::to_string(k))
         ->GetComponent<Image>()
         ->color;
   };
   EXPECT_EQ(medal(1), (Color{1, 1, 1, 1}));
-  EXPECT_EQ(medal(2), (Color{0, 0, 0, 1}));
+  EXPECT_EQ(medal(3), (Color{1, 1, 1, 1}));
 
   ASSERT_TRUE(Click("Level/LevelComplete/Panel/Next"));
   RunFor(0.9);
@@ -179,7 +180,7 @@ TEST_F(Flow, TwoLevelsWonInARowThenTheLevelSelectShowsThem) {
   // Level 2 is the bank shot off the ceiling.
   Shoot({-0.6f, 4.2225f});
   ASSERT_TRUE(Until([&] { return Active("Level/LevelComplete"); }));
-  EXPECT_EQ(prefs().GetInt(LevelKey(2)), 1);
+  EXPECT_EQ(prefs().GetInt(LevelKey(2)), 3);
   EXPECT_EQ(prefs().GetInt(kKeyDisparos), 2);
 
   ASSERT_TRUE(Click("Level/LevelComplete/Panel/Menu"));
@@ -202,7 +203,7 @@ TEST_F(Flow, TwoLevelsWonInARowThenTheLevelSelectShowsThem) {
   EXPECT_TRUE(open(3));
   EXPECT_FALSE(open(4));
   EXPECT_TRUE(lit(1, 1));
-  EXPECT_FALSE(lit(1, 2));
+  EXPECT_TRUE(lit(1, 3));
   EXPECT_TRUE(lit(2, 1));
   EXPECT_FALSE(lit(3, 1));
   EXPECT_FALSE(Active("Canvas/LevelSelect/Prev"));
@@ -356,7 +357,7 @@ TEST(FlowSim, ScriptFromTheLoaderIntoTheFirstLevelAndItsWin) {
   ASSERT_FALSE(d.is_discarded());
   EXPECT_EQ(d["scene"]["name"], "Level2");
   EXPECT_EQ(d["scriptProblems"], Json::array());
-  EXPECT_EQ(d["prefs"]["ints"]["level1"], 1);
+  EXPECT_EQ(d["prefs"]["ints"]["level1"], 3);
   EXPECT_EQ(d["prefs"]["ints"]["UltimoNivelJugado"], 2);
   EXPECT_EQ(d["prefs"]["ints"]["disparos"], 1);
   EXPECT_FLOAT_EQ(d["prefs"]["floats"]["SoundVolume"].get<float>(), 0.5f);
