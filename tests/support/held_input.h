@@ -3,6 +3,7 @@
 // second later, in pixels of the scripts' 1920 x 1080 screen.
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@ class HeldScript {
  private:
   HeldScript& Add(double t, const char* type, const Vec2* at) {
     std::ostringstream e;
+    e.precision(10);
     e << (body_.empty() ? "" : ", ") << "{\"t\": " << t << ", \"type\": \"" << type << "\"";
     if (at) e << ", \"screen\": [" << at->x << ", " << at->y << "]";
     body_ += e.str() + "}";
