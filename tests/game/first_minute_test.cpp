@@ -15,7 +15,7 @@ TEST(FirstMinute, HeldPressesFromTheLoaderThroughLevelOneToLevelTwo) {
   if (::testing::Test::HasFatalFailure()) return;
   const std::string data = UserDataDir(walk.dataDir);
   ExpectLevel1WonAndLevel2Next(ReadJsonFile(PrefsFilePath(data)), "walk");
-  EXPECT_EQ(ReadJsonFile(ConsentFilePath(data)).value("decision", ""), "consent");
+  EXPECT_EQ(ReadJsonFile(ConsentFilePath(data))["decision"], "consent");
   EXPECT_TRUE(walk.host->scriptProblems().empty());
 
   // The same presses from a file, replayed by the binary into a saved game of its own.

@@ -1,0 +1,245 @@
+// A newcomer's first minute in the real window: `bankshot play` on the X display, its pointer
+// moved and clicked only by X events from xdotool, every click held about 0.15 s as a person's
+// is. What happened is read back from the saved game in --data-dir and from a screenshot of
+// the window, kept beside the test's output for people to look at.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "support/first_minute.h"
+
+namespace bs::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Output(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[512];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+bool Sh(const std::string& cmd) { return std::system(cmd.c_str()) == 0; }
+
+void Sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Polls `done` every 0.1 s for at most `seconds`.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    Sleep(0.1);
+  }
+  return true;
+}
+
+// An X server of the test's own, so no other window (of a test running beside this one)
+// can sit over the game's and take its clicks.
+class XServer {
+ public:
+  pid_t pid = -1;
+  std::string display;  // ":N"
+
+  bool Start() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::freopen("/dev/null", "w", stderr);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
+               "-nolisten", "tcp", nullptr);
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
+    ::close(fds[0]);
+    if (n <= 0) return false;
+    display = ":" + std::to_string(std::atoi(buf));
+    return true;
+  }
+  ~XServer() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+std::string gDisplay;  // the commands below run on this display
+
+std::string OnDisplay(const std::string& cmd) { return "DISPLAY=" + gDisplay + " " + cmd; }
+
+class Window {
+ public:
+  pid_t pid = -1;
+  std::string id;
+  int w = 0, h = 0;
+
+  ~Window() { Stop(); }
+  // Ends the game as a close would (it saves on the way out); its exit code.
+  int Stop() {
+    if (pid <= 0) return -1;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // A point of the scripts' 1920 x 1080 screen (origin bottom-left) as window pixels.
+  std::string At(Vec2 s) const {
+    const long x = std::lround(s.x * w / 1920.0), y = std::lround((1080.0 - s.y) * h / 1080.0);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  bool Xdo(const std::string& args) const {
+    return Sh(OnDisplay("xdotool " + args + " >/dev/null 2>&1"));
+  }
+  bool Click(Vec2 s) const {
+    return Xdo("mousemove --window " + id + " " + At(s) + " mousedown 1 sleep 0.15 mouseup 1");
+  }
+};
+
+// The window as it is now, for a failure message.
+std::string Snapshot(const Window& win, const std::string& moment) {
+  const std::string png = std::string(BANKSHOT_BINARY) + "-first-minute-" + moment + ".png";
+  Sh(OnDisplay("import -window " + win.id + " " + png + " 2>/dev/null"));
+  return png;
+}
+
+TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
+#ifndef BANKSHOT_HAS_WINDOW
+  GTEST_SKIP() << "no window host in this build";
+#endif
+  ASSERT_TRUE(Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null && "
+                 "command -v import >/dev/null"))
+      << "Xvfb, xdotool and ImageMagick are needed (scripts/setup.sh installs them)";
+  XServer x;
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  gDisplay = x.display;
+
+  // The walk headless first: where each press lands and how long the game takes between.
+  FirstMinuteWalk walk;
+  walk.Run();
+  if (::testing::Test::HasFatalFailure()) return;
+  auto stepAt = [&](const std::string& what) {
+    for (const WalkStep& s : walk.steps)
+      if (s.what == what) return s;
+    ADD_FAILURE() << "no step " << what;
+    return WalkStep{};
+  };
+  const WalkStep consent = stepAt("consent"), levels = stepAt("Levels"),
+                 level1 = stepAt("level 1"), next = stepAt("Next");
+  std::vector<InputEvent> shots;
+  for (const WalkStep& s : walk.steps)
+    if (s.what.rfind("level 1's shots", 0) == 0) shots = s.events;
+  ASSERT_FALSE(shots.empty());
+
+  const std::string dir = MakeTempDir("first-minute-window");
+  ASSERT_FALSE(dir.empty());
+  const std::string data = dir + "/data", log = dir + "/play.log";
+  Window win;
+  win.pid = ::fork();
+  if (win.pid == 0) {
+    ::setenv("DISPLAY", gDisplay.c_str(), 1);
+    ::freopen(log.c_str(), "w", stdout);
+    ::freopen(log.c_str(), "a", stderr);
+    ::execl(BANKSHOT_BINARY, BANKSHOT_BINARY, "play", "--data-dir", data.c_str(), "--size",
+            "1280x720", "--seed", "3", nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(win.pid, 0);
+  const std::string pid = std::to_string(win.pid);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        win.id = Output(OnDisplay("xdotool search --onlyvisible --pid " + pid) +
+                        " 2>/dev/null | head -1");
+        while (!win.id.empty() && (win.id.back() == '\n' || win.id.back() == ' ')) win.id.pop_back();
+        return !win.id.empty();
+      },
+      60))
+      << "no window; the game said:\n" << Output("cat " + log);
+  const std::string geometry = Output(OnDisplay("xdotool getwindowgeometry --shell " + win.id));
+  std::sscanf(geometry.substr(geometry.find("WIDTH=")).c_str(), "WIDTH=%d", &win.w);
+  std::sscanf(geometry.substr(geometry.find("HEIGHT=")).c_str(), "HEIGHT=%d", &win.h);
+  ASSERT_EQ(win.w * 9, win.h * 16) << geometry << " (the presses assume a 16:9 window)";
+
+  const std::string prefsFile = PrefsFilePath(UserDataDir(data));
+  auto prefInt = [&](const char* key) {
+    const Json j = ReadJsonFile(prefsFile);
+    return j.is_object() ? j.value("ints", Json::object()).value(key, 0) : 0;
+  };
+  auto gap = [](const WalkStep& a, const WalkStep& b) {
+    return b.events.front().t - a.events.front().t;
+  };
+
+  // The form comes up a moment after the first frame and waits there for an answer: a
+  // press at once could miss it and land on the menu below.
+  Sleep(consent.events.front().t + 3.0);
+  ASSERT_TRUE(win.Click(consent.events.front().position));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const Json d = ReadJsonFile(ConsentFilePath(UserDataDir(data)));
+        return d.is_object() && d.value("decision", "") == "consent";
+      },
+      5))
+      << "the held click on Consent was not taken; see " << Snapshot(win, "consent");
+
+  Sleep(gap(consent, levels) + 0.5);
+  ASSERT_TRUE(win.Click(levels.events.front().position));
+  Sleep(gap(levels, level1) + 0.3);
+  ASSERT_TRUE(win.Click(level1.events.front().position));
+  ASSERT_TRUE(WaitFor([&] { return prefInt(kKeyUltimoNivelJugado) == 1; }, 10))
+      << "level 1 did not start; see " << Snapshot(win, "level1");
+
+  // The shots at their own pace, after the level has settled in.
+  Sleep(1.0);
+  double clock = shots.front().t;
+  for (const InputEvent& e : shots) {
+    Sleep(e.t - clock);
+    clock = e.t;
+    const std::string to = "mousemove --window " + win.id + " " + win.At(e.position);
+    if (e.kind == InputEvent::Kind::Down) ASSERT_TRUE(win.Xdo(to + " mousedown 1"));
+    if (e.kind == InputEvent::Kind::Move) ASSERT_TRUE(win.Xdo(to));
+    if (e.kind == InputEvent::Kind::Up) ASSERT_TRUE(win.Xdo("mouseup 1"));
+  }
+  ASSERT_TRUE(WaitFor([&] { return prefInt(LevelKey(1).c_str()) >= 1; }, 20))
+      << "level 1 was not won by the shots of " << walk.shotsFile << "; see "
+      << Snapshot(win, "shots");
+  Sleep(1.5);
+  ASSERT_TRUE(win.Click(next.events.front().position));
+  Sleep(3.0);  // the exit fade, the load and the new level's fade in
+
+  const std::string shot = std::string(BANKSHOT_BINARY) + "-first-minute.png";
+  EXPECT_TRUE(Sh(OnDisplay("import -window " + win.id + " " + shot))) << "no screenshot";
+  EXPECT_EQ(win.Stop(), 0) << Output("cat " + log);
+  ExpectLevel1WonAndLevel2Next(ReadJsonFile(prefsFile), "window");
+  // The window's level panel (level number, ricochets, bullets) is level 2's as it starts,
+  // drawn by the same game from a script; level 1's differs in some 120 pixels.
+  const std::string ref = dir + "/level2.png";
+  ASSERT_TRUE(Sh(OnDisplay(BANKSHOT_BINARY) + " play --scene Level2 --size 1280x720 --seed 3 " +
+                 "--screenshot " + ref + " --after 2 >/dev/null 2>&1"));
+  const std::string hud = "[360x130+0+0]";
+  const std::string differing = Output("compare -metric AE -fuzz 8% '" + shot + hud + "' '" + ref +
+                                       hud + "' null: 2>&1");
+  EXPECT_LT(std::atof(differing.c_str()), 30)
+      << differing << " pixels of the level panel differ from level 2's; see " << shot;
+  std::printf("first minute in the window: screenshot %s\n", shot.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
+}  // namespace bs::test
