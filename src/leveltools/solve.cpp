@@ -115,63 +115,69 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       Shot shot;
     };
     std::vector<Cand> cands;
+    // Where to try from: each unfinished sequence at each release time, traced in parallel.
+    std::vector<std::pair<size_t, double>> moments;
     for (size_t ni = 0; ni < beam.size(); ++ni) {
       const Node& n = beam[ni];
       const double earliest = n.shots.empty() ? 0.1 : n.shots.back().up + 0.2;
-      std::vector<double> times{earliest};
+      moments.push_back({ni, Round(earliest, 0.02)});
       if (dynamic)
-        for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) times.push_back(earliest + d);
-      for (double t : times) {
-        t = Round(t, 0.02);
-        LevelProbe probe(contentDir, level, EventsForShots(n.shots), t);
-        const LevelInfo& pin = probe.info();
-        if (!pin.error.empty() || pin.enemies.empty()) continue;
-        const bs::Vec2 from = pin.playerPos;
-        // Angles whose traced path passes near a living enemy or his patrol line.
-        std::vector<std::set<int>> nearAt(3600);
-        for (int ai = 0; ai < 3600; ++ai) {
-          const double a = -180.0 + ai * 0.1;
-          const auto tr = probe.TraceShot(a, std::max(pin.maxRebotes, 1));
-          for (size_t s = 0; s + 1 < tr.points.size(); ++s)
-            for (size_t e = 0; e < pin.enemies.size(); ++e) {
-              const EnemyInfo& en = pin.enemies[e];
-              const bs::Vec2 pa = en.speed > 0 ? en.a : en.pos, pb = en.speed > 0 ? en.b : en.pos;
-              if (SegmentsDistance(tr.points[s], tr.points[s + 1], pa, pb) < 0.6f)
-                nearAt[ai].insert(static_cast<int>(e));
-            }
-        }
-        // One candidate per run of equal promise, more where the run is wide.
-        for (int ai = 0; ai < 3600;) {
-          if (nearAt[ai].empty()) {
-            ++ai;
-            continue;
-          }
-          int aj = ai;
-          while (aj + 1 < 3600 && nearAt[aj + 1] == nearAt[ai]) ++aj;
-          const double lo = -180.0 + ai * 0.1, hi = -180.0 + aj * 0.1;
-          std::vector<double> picks{(lo + hi) / 2};
-          for (double a = lo + 0.5; a < hi - 0.25; a += 1.0) picks.push_back(a);
-          for (double a : picks) {
-            Shot s;
-            s.down = t;
-            s.up = Round(t + kHold, 1e-4);
-            if (!AimPoint(pin, from, a, &s.aim)) continue;
-            cands.push_back({ni, s});
-          }
-          ai = aj + 1;
-        }
-        // Walking pads: a press starts the walk (and fires at the pad).
-        for (const ZoneInfo& z : pin.zones) {
-          Shot s;
-          s.down = t;
-          s.up = Round(t + kHold, 1e-4);
-          s.aim = {static_cast<float>(Round(z.box.centre.x, 1e-4)),
-                   static_cast<float>(Round(z.box.centre.y, 1e-4))};
-          s.zone = z.path;
-          cands.push_back({ni, s});
-        }
-      }
+        for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5})
+          moments.push_back({ni, Round(earliest + d, 0.02)});
     }
+    std::vector<std::vector<Cand>> found(moments.size());
+    ParallelFor(moments.size(), o.jobs, [&](size_t mi) {
+      const auto [ni, t] = moments[mi];
+      std::vector<Cand>& into = found[mi];
+      LevelProbe probe(contentDir, level, EventsForShots(beam[ni].shots), t);
+      const LevelInfo& pin = probe.info();
+      if (!pin.error.empty() || pin.enemies.empty()) return;
+      const bs::Vec2 from = pin.playerPos;
+      // Angles whose traced path passes near a living enemy or his patrol line.
+      std::vector<uint64_t> nearAt(3600, 0);
+      for (int ai = 0; ai < 3600; ++ai) {
+        const double a = -180.0 + ai * 0.1;
+        const auto tr = probe.TraceShot(a, std::max(pin.maxRebotes, 1));
+        for (size_t sg = 0; sg + 1 < tr.points.size(); ++sg)
+          for (size_t e = 0; e < pin.enemies.size() && e < 64; ++e) {
+            const EnemyInfo& en = pin.enemies[e];
+            const bs::Vec2 pa = en.speed > 0 ? en.a : en.pos, pb = en.speed > 0 ? en.b : en.pos;
+            if (SegmentsDistance(tr.points[sg], tr.points[sg + 1], pa, pb) < 0.6f)
+              nearAt[ai] |= uint64_t{1} << e;
+          }
+      }
+      // One candidate per run of equal promise, more where the run is wide.
+      for (int ai = 0; ai < 3600;) {
+        if (!nearAt[ai]) {
+          ++ai;
+          continue;
+        }
+        int aj = ai;
+        while (aj + 1 < 3600 && nearAt[aj + 1] == nearAt[ai]) ++aj;
+        const double lo = -180.0 + ai * 0.1, hi = -180.0 + aj * 0.1;
+        std::vector<double> picks{(lo + hi) / 2};
+        for (double a = lo + 0.5; a < hi - 0.25; a += 1.0) picks.push_back(a);
+        for (double a : picks) {
+          Shot sh;
+          sh.down = t;
+          sh.up = Round(t + kHold, 1e-4);
+          if (!AimPoint(pin, from, a, &sh.aim)) continue;
+          into.push_back({ni, sh});
+        }
+        ai = aj + 1;
+      }
+      // Walking pads: a press starts the walk (and fires at the pad).
+      for (const ZoneInfo& z : pin.zones) {
+        Shot sh;
+        sh.down = t;
+        sh.up = Round(t + kHold, 1e-4);
+        sh.aim = {static_cast<float>(Round(z.box.centre.x, 1e-4)),
+                  static_cast<float>(Round(z.box.centre.y, 1e-4))};
+        sh.zone = z.path;
+        into.push_back({ni, sh});
+      }
+    });
+    for (auto& f : found) cands.insert(cands.end(), f.begin(), f.end());
     std::vector<Node> results(cands.size());
     ParallelFor(cands.size(), o.jobs, [&](size_t i) {
       if (elapsed() > o.budget) return;
@@ -203,8 +209,6 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     });
     std::vector<Node> kept;
     std::set<std::pair<int, int>> seen;
-    const int baseKills = beam.empty() ? 0 : 0;
-    (void)baseKills;
     for (Node& n : next) {
       if (static_cast<int>(kept.size()) >= o.beam) break;
       if (n.res.puntos == 0 && !kept.empty() && !info.walking) continue;
@@ -214,6 +218,19 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     // Sequences that killed nothing are worth carrying only where a walk opens the way.
     if (!info.walking)
       kept.erase(std::remove_if(kept.begin(), kept.end(), [](const Node& n) { return n.res.puntos == 0; }),
+                 kept.end());
+    // A sequence that cannot beat the best win even if its next bullet killed every enemy left
+    // in a row (points times 1, 2, 3, ...) is not worth a further shot.
+    int maxBase = 0;
+    for (const EnemyInfo& e : info.enemies) maxBase = std::max(maxBase, e.puntos);
+    if (haveBest)
+      kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                [&](const Node& n) {
+                                  const int left = std::max(0, n.res.killsNeeded - n.res.kills);
+                                  const int bound = n.res.puntos + maxBase * left * (left + 1) / 2 +
+                                                    20 * std::max(0, n.res.ammoLeft - 1);
+                                  return bound <= best.res.score;
+                                }),
                  kept.end());
     beam = std::move(kept);
     char line[200];
@@ -281,8 +298,6 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
   const std::string prefix = contentDir + "/";
   if (rel.rfind(prefix, 0) == 0) rel = rel.substr(prefix.size());
   sol.level = rel;
-  const std::string tmp = contentDir.empty() ? "" : "";
-  (void)tmp;
   RunSpec spec;
   spec.events = sol.events;
   spec.confirm = true;

@@ -1,0 +1,192 @@
+// The level tools on the real test levels and on small faulty copies of them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "leveltools/check.h"
+#include "leveltools/parallel.h"
+#include "leveltools/solve.h"
+#include "support/scratch.h"
+
+namespace {
+
+using bs::test::Scratch;
+
+const std::string kContent = BANKSHOT_CONTENT_DIR;
+
+lt::LevelRef Level(const std::string& arg) {
+  lt::LevelRef r;
+  std::string err;
+  EXPECT_TRUE(lt::ResolveLevel(arg, kContent, &r, &err)) << err;
+  return r;
+}
+
+std::string Write(const std::string& name, const std::string& text) {
+  const std::string path = Scratch() + "/" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+bool HasProblem(const lt::LevelCheck& c, const std::string& part) {
+  for (const std::string& p : c.problems)
+    if (p.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::string Problems(const lt::LevelCheck& c) {
+  std::string s;
+  for (const std::string& p : c.problems) s += p + "\n";
+  return s;
+}
+
+// The direct-shot level with its own objects and thresholds: the player at (-6, -3), one
+// standing enemy at (6, -3) unless `objects` places others.
+std::string DirectLevel(const std::string& thresholds, const std::string& objects,
+                        const std::string& enemy = R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"})") {
+  return R"({"frame": "frames/level.json", "templates": ["templates/enemy.json"],
+    "overrides": {"Level#LevelControl": )" + thresholds + R"(, "Enemy1#Enemy": )" + enemy + R"(},
+    "objects": [)" + objects + R"(]})";
+}
+
+const char* kGoodThresholds = R"({"pointsToMedalla1": 50, "pointsToMedalla2": 100, "pointsToMedalla3": 150})";
+const char* kEnemyAhead = R"({"name": "Enemy1", "template": "Enemy", "position": [6, -3], "rotation": 90})";
+const char* kStraightShot = R"({"events": [{"t": 0.1, "type": "down", "world": [6, -3]}, {"t": 0.2, "type": "up"}]})";
+
+lt::LevelCheck CheckFile(const std::string& levelPath, const std::string& solutionPath) {
+  lt::CheckOptions o;
+  o.jobs = lt::DefaultJobs();
+  o.solutionPath = solutionPath;
+  return lt::CheckLevel(kContent, Level(levelPath), o);
+}
+
+TEST(LevelCheck, TheStoredSolutionsOfTheTestLevelsPass) {
+  lt::CheckOptions o;
+  o.jobs = lt::DefaultJobs();
+  const auto levels = lt::LevelsWithSolutions(kContent);
+  std::vector<std::string> names;
+  for (const auto& l : levels) names.push_back(l.label);
+  for (const char* n : {"TestDirect", "TestBank", "TestMulti", "TestAmmo", "TestPatrol", "TestWalk", "TestRotor"})
+    EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
+  for (const auto& l : levels) {
+    if (l.buildIndex < 90) continue;
+    const lt::LevelCheck c = lt::CheckLevel(kContent, l, o);
+    EXPECT_TRUE(c.problems.empty()) << Problems(c);
+    EXPECT_EQ(c.medals, 3) << l.label;
+    EXPECT_GE(c.narrowest, lt::kMinWindow) << l.label;
+  }
+}
+
+TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
+  const std::string straight = Write("straight.json", kStraightShot);
+  struct Case {
+    const char* what;
+    std::string level;
+    const char* expected;
+  } cases[] = {
+      {"threshold not a multiple of 10",
+       DirectLevel(R"({"pointsToMedalla1": 55, "pointsToMedalla2": 100, "pointsToMedalla3": 150})", kEnemyAhead),
+       "LevelControl: pointsToMedalla1 is 55, not a positive multiple of 10"},
+      {"thresholds out of order",
+       DirectLevel(R"({"pointsToMedalla1": 50, "pointsToMedalla2": 50, "pointsToMedalla3": 150})", kEnemyAhead),
+       "LevelControl: pointsToMedalla2 is 50, not above 50"},
+      {"first medal out of reach of a win with no shot left",
+       DirectLevel(R"({"pointsToMedalla1": 60, "pointsToMedalla2": 100, "pointsToMedalla3": 150})", kEnemyAhead),
+       "LevelControl: pointsToMedalla1 is 60, above the 50 points"},
+      {"third medal above the solution's score",
+       DirectLevel(R"({"pointsToMedalla1": 50, "pointsToMedalla2": 100, "pointsToMedalla3": 160})", kEnemyAhead),
+       "not three medals"},
+      {"enemy inside a wall",
+       DirectLevel(kGoodThresholds, std::string(R"({"name": "Block", "position": [6, -3.2],
+          "components": [{"type": "BoxCollider", "size": [1, 1]}]}, )") + kEnemyAhead),
+       "Enemy1: overlaps Block at the start"},
+      {"enemy outside the walls",
+       DirectLevel(kGoodThresholds, R"({"name": "Enemy1", "template": "Enemy", "position": [9.4, -3], "rotation": 90})"),
+       "Enemy1: outside the walls"},
+      {"patrol through a wall",
+       DirectLevel(kGoodThresholds, std::string(R"({"name": "Cover", "position": [6, 0],
+          "components": [{"type": "BoxCollider", "size": [3, 0.5]}]},
+          {"name": "Up", "position": [6, 3]}, )") + kEnemyAhead,
+                   R"({"speed": 3, "puntoA": "Enemy1", "puntoB": "Up"})"),
+       "Enemy1: patrol from Enemy1 to Up crosses Cover"},
+  };
+  for (const Case& c : cases) {
+    const lt::LevelCheck r = CheckFile(Write("level.json", c.level), straight);
+    EXPECT_TRUE(HasProblem(r, c.expected)) << c.what << "\n" << Problems(r);
+    for (const std::string& p : r.problems) EXPECT_EQ(p.rfind("level: ", 0), 0u) << p;
+  }
+  // The sound copy passes, so the faults above are what the check saw.
+  const lt::LevelCheck ok = CheckFile(Write("level.json", DirectLevel(kGoodThresholds, kEnemyAhead)), straight);
+  EXPECT_TRUE(ok.problems.empty()) << Problems(ok);
+}
+
+TEST(LevelCheck, ASolutionThatWinsAtOneFrameTimeOnlyFails) {
+  // Released 5 ms after the press: at 1/50 s a physics step turns the player in between, at
+  // 1/60 and 1/120 none does, and he fires the way he faced before (at the origin).
+  const std::string level = Write("level.json", DirectLevel(kGoodThresholds, kEnemyAhead));
+  const std::string quick = Write("quick.json",
+      R"({"events": [{"t": 0.1, "type": "down", "world": [6, -3]}, {"t": 0.105, "type": "up"}]})");
+  const lt::LevelCheck c = CheckFile(level, quick);
+  EXPECT_TRUE(HasProblem(c, "level: solution: lost")) << Problems(c);
+  EXPECT_TRUE(HasProblem(c, "frame time 1/60")) << Problems(c);
+  EXPECT_FALSE(HasProblem(c, "frame time 1/50\n")) << Problems(c);
+}
+
+TEST(LevelCheck, AShotThroughASlitNarrowerThanTheRuleFails) {
+  // Two walls leave a gap 0.26 high at x = 5, 11 units from the player: the 0.2 bullet gets
+  // through only within about 0.1 deg either way.
+  const std::string slit = DirectLevel(kGoodThresholds, std::string(R"(
+      {"name": "Low", "position": [5, -4.13], "components": [{"type": "BoxCollider", "size": [0.5, 2]}]},
+      {"name": "High", "position": [5, 1.13], "components": [{"type": "BoxCollider", "size": [0.5, 8]}]}, )") +
+                                       kEnemyAhead);
+  const lt::LevelCheck c = CheckFile(Write("level.json", slit), Write("straight.json", kStraightShot));
+  EXPECT_TRUE(HasProblem(c, "level: shot 1: aim window")) << Problems(c);
+  EXPECT_TRUE(HasProblem(c, "under 0.3")) << Problems(c);
+  EXPECT_LT(c.narrowest, lt::kMinWindow);
+  EXPECT_GT(c.narrowest, 0.0);
+}
+
+TEST(LevelCheck, TheCommandExitsOneWithALinePerProblem) {
+  const std::string level = Write("level.json",
+      DirectLevel(R"({"pointsToMedalla1": 45, "pointsToMedalla2": 100, "pointsToMedalla3": 150})", kEnemyAhead));
+  const std::string out = Scratch() + "/out.txt";
+  const std::string cmd = std::string(BANKSHOT_BINARY) + " check " + level + " --solution " +
+                          Write("s.json", kStraightShot) + " --jobs 2 >" + out + " 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "level: LevelControl: pointsToMedalla1 is 45, not a positive multiple of 10\n");
+}
+
+// What a person was told to do in each test level's notes scores at least this much.
+struct Known {
+  const char* level;
+  int score;
+};
+
+TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
+  const Known known[] = {{"TestDirect", 150}, {"TestBank", 150}, {"TestMulti", 400},
+                         {"TestAmmo", 170},   {"TestPatrol", 300}, {"TestWalk", 130},
+                         {"TestRotor", 230}};
+  for (const Known& k : known) {
+    lt::SolveOptions o;
+    o.jobs = lt::DefaultJobs();
+    o.budget = 40;
+    const lt::SolveResult r = lt::Solve(kContent, Level(k.level), o);
+    ASSERT_TRUE(r.found) << k.level << ": " << r.error;
+    EXPECT_GE(r.solution.score, k.score) << k.level;
+    EXPECT_EQ(r.solution.medals, 3) << k.level;
+    // What it writes is a solution that check passes.
+    const std::string path = Write(std::string(k.level) + ".json", lt::SolutionText(r.solution));
+    const lt::LevelCheck c = CheckFile(Level(k.level).file, path);
+    EXPECT_TRUE(c.problems.empty()) << Problems(c);
+  }
+}
+
+}  // namespace
