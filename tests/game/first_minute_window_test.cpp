@@ -241,5 +241,30 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// Scripted play in the window (`bankshot play --input`) answers the form with a held press
+// too: the case a new player met, replayed as the game's own fixed-step run.
+TEST(FirstMinuteWindow, ScriptedPlayAnswersTheConsentFormWithAHeldPress) {
+#ifndef BANKSHOT_HAS_WINDOW
+  GTEST_SKIP() << "no window host in this build";
+#endif
+  ASSERT_TRUE(Sh("command -v Xvfb >/dev/null")) << "Xvfb is needed (scripts/setup.sh)";
+  XServer x;
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  gDisplay = x.display;
+  const std::string dir = MakeTempDir("held-play");
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/hold.json")
+      << HeldScript().Press(3.0, ScreenCentre(ConsentOverlay{}.consentRect)).Text();
+  const std::string cmd = OnDisplay(BANKSHOT_BINARY) + " play --input " + dir +
+                          "/hold.json --data-dir " + dir + "/data --screenshot " + dir +
+                          "/s.png --after 4 --size 640x360 >" + dir + "/out.txt 2>&1";
+  ASSERT_TRUE(Sh(cmd)) << cmd << "\n" << Output("cat " + dir + "/out.txt");
+  const Json decision = ReadJsonFile(ConsentFilePath(UserDataDir(dir + "/data")));
+  ASSERT_TRUE(decision.is_object()) << "no decision stored";
+  EXPECT_EQ(decision["decision"], "consent");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace bs::test
