@@ -51,7 +51,24 @@ class XServer {
   pid_t pid = -1;
   std::string display;  // ":N"
 
+  // A server that answers, on a display no one else holds; a few tries, since servers of
+  // other runs on this machine come and go.
   bool Start() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (Spawn() && Answers()) return true;
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+
+ private:
+  bool Spawn() {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     pid = ::fork();
@@ -64,18 +81,24 @@ class XServer {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char buf[32] = {};
-    const ssize_t n = pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
+    std::string number;
+    char c = 0;
+    while (pid > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    if (n <= 0) return false;
-    display = ":" + std::to_string(std::atoi(buf));
+    if (number.empty()) return false;
+    display = ":" + number;
     return true;
   }
-  ~XServer() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
+  bool Answers() const {
+    for (int i = 0; i < 30; ++i) {
+      if (Sh("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1")) return true;
+      Sleep(0.1);
+    }
+    return false;
   }
+
+ public:
+  ~XServer() { Stop(); }
 };
 
 std::string gDisplay;  // the commands below run on this display
@@ -247,7 +270,8 @@ TEST(FirstMinuteWindow, ScriptedPlayAnswersTheConsentFormWithAHeldPress) {
 #ifndef BANKSHOT_HAS_WINDOW
   GTEST_SKIP() << "no window host in this build";
 #endif
-  ASSERT_TRUE(Sh("command -v Xvfb >/dev/null")) << "Xvfb is needed (scripts/setup.sh)";
+  ASSERT_TRUE(Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null"))
+      << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
   XServer x;
   ASSERT_TRUE(x.Start()) << "Xvfb did not start";
   gDisplay = x.display;
