@@ -6,6 +6,7 @@
 
 #include "leveltools/check.h"
 #include "leveltools/parallel.h"
+#include "leveltools/picture.h"
 #include "leveltools/solve.h"
 #include "platform/host/command_args.h"
 
@@ -147,4 +148,65 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   }
   std::fprintf(stderr, "check: %zu level(s), %d failed, %ld runs\n", results.size(), failed, runs);
   return failed ? 1 : 0;
+}
+
+int RunPictureCommand(int argc, char** argv, const std::string& contentDir) {
+  const char* usage =
+      "usage: bankshot picture LEVEL OUT.png [--solution FILE] [--size WxH]\n"
+      "       bankshot picture --sheet OUT.png LEVEL... [--jobs J]\n";
+  std::vector<std::string> pos;
+  std::string solutionPath, sheet;
+  int w = 1280, h = 720, jobs = lt::DefaultJobs();
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--solution" && i + 1 < argc) {
+      solutionPath = argv[++i];
+    } else if (a == "--sheet" && i + 1 < argc) {
+      sheet = argv[++i];
+    } else if (a == "--jobs" && i + 1 < argc) {
+      if (!IntArg(argv[++i], 1, 1024, &jobs)) return std::cerr << "bankshot picture: --jobs needs 1 to 1024\n", 2;
+    } else if (a == "--size" && i + 1 < argc) {
+      const std::string v = argv[++i];
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !IntArg(v.substr(0, x), 16, 8192, &w) || !IntArg(v.substr(x + 1), 16, 8192, &h))
+        return std::cerr << "bankshot picture: --size needs WxH, 16 to 8192 each\n", 2;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << usage;
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      std::cerr << "bankshot picture: unknown option or missing value: " << a << "\n" << usage;
+      return 2;
+    } else {
+      pos.push_back(a);
+    }
+  }
+  std::string err;
+  if (!sheet.empty()) {
+    if (pos.empty()) return std::cerr << "bankshot picture: --sheet needs levels\n" << usage, 2;
+    std::vector<lt::LevelRef> levels;
+    for (const std::string& a : pos) {
+      lt::LevelRef r;
+      if (!lt::ResolveLevel(a, contentDir, &r, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+      levels.push_back(r);
+    }
+    const lt::Picture p = lt::DrawSheet(contentDir, levels, jobs, &err);
+    if (!err.empty()) return std::cerr << "bankshot picture: " << err << "\n", 1;
+    if (!lt::SavePicture(p, sheet, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+    return 0;
+  }
+  if (pos.size() != 2) return std::cerr << usage, 2;
+  lt::LevelRef level;
+  if (!lt::ResolveLevel(pos[0], contentDir, &level, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+  lt::Solution sol;
+  bool have = false;
+  if (!solutionPath.empty()) {
+    if (!lt::LoadSolution(solutionPath, &sol, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+    have = true;
+  } else {
+    have = lt::LoadSolution(lt::SolutionPath(contentDir, level), &sol, &err);
+  }
+  const lt::PictureResult r = lt::DrawLevel(contentDir, level, have ? &sol : nullptr, w, h);
+  if (!r.error.empty()) return std::cerr << "bankshot picture: " << level.label << ": " << r.error << "\n", 1;
+  if (!lt::SavePicture(r.picture, pos[1], &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+  return 0;
 }

@@ -22,6 +22,7 @@ const char* kUsage =
     "       bankshot sim --list-components\n"
     "       bankshot solve LEVEL [...] search for the best win of a level (docs/level-tools.md)\n"
     "       bankshot check [LEVEL...]  prove levels sound with their stored solutions\n"
+    "       bankshot picture LEVEL OUT.png [...]  draw a level with its solution's paths\n"
     "       bankshot art-dump DIR      write the sprites, glyphs and sounds to files\n"
     "       bankshot --help\n"
     "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   if (command == "sim") return RunSimCommand(argc - 2, argv + 2, ContentDir());
   if (command == "solve") return RunSolveCommand(argc - 2, argv + 2, ContentDir());
   if (command == "check") return RunCheckCommand(argc - 2, argv + 2, ContentDir());
+  if (command == "picture") return RunPictureCommand(argc - 2, argv + 2, ContentDir());
   if (command == "art-dump") return RunArtDumpCommand(argc - 2, argv + 2);
   std::cerr << "bankshot: unknown command \"" << command << "\"\n" << kUsage;
   return 2;

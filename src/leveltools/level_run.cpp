@@ -219,7 +219,10 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
         } else if (spec.trace && t.path >= 0) {
           BulletPath& bp = res.paths[t.path];
           const int nb = pr ? pr->contadorRebotes : 0;
-          if (nb > t.bounces) bp.bounces.push_back(BouncePoint(t.pos, t.vel, p, v));
+          if (nb > t.bounces) {
+            bp.bounces.push_back(BouncePoint(t.pos, t.vel, p, v));
+            bp.points.push_back(bp.bounces.back());
+          }
           if (Dist2(bp.points.back(), p) > 1e-8f) bp.points.push_back(p);
         }
         t.pos = p;

@@ -286,9 +286,17 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     }
     centred[ti] = {shots, narrowest};
   });
+  // Ties (every window past the measure) go to the plainer shot: fewer banks.
+  auto banks = [&](size_t i) {
+    int b = 0;
+    for (int k : top[i].res.banksPerShot) b += k;
+    return b;
+  };
   size_t pick = 0;
   for (size_t i = 1; i < centred.size(); ++i)
-    if (centred[i].narrowest > centred[pick].narrowest + 1e-9) pick = i;
+    if (centred[i].narrowest > centred[pick].narrowest + 1e-9 ||
+        (centred[i].narrowest > centred[pick].narrowest - 1e-9 && banks(i) < banks(pick)))
+      pick = i;
 
   // Measure the chosen solution as check does, to record its windows.
   Solution sol;

@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <cmath>
+#include <cstring>
+#include <set>
 #include <sstream>
 
 #include "leveltools/check.h"
 #include "leveltools/parallel.h"
+#include "leveltools/picture.h"
 #include "leveltools/solve.h"
 #include "support/scratch.h"
 
@@ -187,6 +191,73 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
     const lt::LevelCheck c = CheckFile(Level(k.level).file, path);
     EXPECT_TRUE(c.problems.empty()) << Problems(c);
   }
+}
+
+}  // namespace
+
+namespace {
+
+lt::Solution Stored(const lt::LevelRef& level) {
+  lt::Solution s;
+  std::string err;
+  EXPECT_TRUE(lt::LoadSolution(lt::SolutionPath(kContent, level), &s, &err)) << err;
+  return s;
+}
+
+TEST(LevelPicture, ShowsTheLevelWithItsSolutionsPathsFromTheFirePoint) {
+  const lt::LevelRef bank = Level("TestBank"), direct = Level("TestDirect");
+  const lt::Solution bankShot = Stored(bank), directShot = Stored(direct);
+  const lt::PictureResult a = lt::DrawLevel(kContent, bank, &bankShot, 320, 180);
+  const lt::PictureResult b = lt::DrawLevel(kContent, direct, &directShot, 320, 180);
+  ASSERT_TRUE(a.error.empty()) << a.error;
+  ASSERT_TRUE(b.error.empty()) << b.error;
+  ASSERT_EQ(a.picture.rgba.size(), 320u * 180 * 4);
+  ASSERT_EQ(b.picture.rgba.size(), a.picture.rgba.size());
+
+  // Not blank: many colours. Not the other level: the cover wall and the paths differ.
+  std::set<uint32_t> colours;
+  size_t differ = 0;
+  for (size_t i = 0; i < a.picture.rgba.size(); i += 4) {
+    const uint8_t* p = &a.picture.rgba[i];
+    colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+    differ += std::memcmp(p, &b.picture.rgba[i], 3) != 0;
+  }
+  EXPECT_GT(colours.size(), 50u);
+  EXPECT_GT(differ, a.picture.rgba.size() / 4 / 100);
+
+  // The player's bullet starts at the muzzle, 0.67 ahead of him along the aim.
+  ASSERT_FALSE(a.paths.empty());
+  const lt::BulletPath& path = a.paths.front();
+  EXPECT_EQ(path.shot, 0);
+  ASSERT_FALSE(path.points.empty());
+  const bs::Vec2 from{-6, -3}, aim = bankShot.shots[0].aim;
+  const double len = std::hypot(aim.x - from.x, aim.y - from.y);
+  const bs::Vec2 muzzle{static_cast<float>(from.x + (aim.x - from.x) / len * 0.67),
+                        static_cast<float>(from.y + (aim.y - from.y) / len * 0.67)};
+  EXPECT_NEAR(path.points[0].x, muzzle.x, 0.02);
+  EXPECT_NEAR(path.points[0].y, muzzle.y, 0.02);
+  EXPECT_FALSE(path.bounces.empty());
+  EXPECT_EQ(path.kills.size(), 1u);
+  // And the mark of that start is drawn there: a pixel of the first shot's yellow.
+  const bs::Vec2 px = a.toPixel(path.points[0]);
+  const uint8_t* at = &a.picture.rgba[(static_cast<size_t>(px.y) * 320 + static_cast<size_t>(px.x)) * 4];
+  EXPECT_GT(at[0], 200);
+  EXPECT_GT(at[1], 180);
+  EXPECT_LT(at[2], 120);
+}
+
+TEST(LevelPicture, TheCommandWritesALevelAndASheet) {
+  const std::string one = Scratch() + "/one.png", sheet = Scratch() + "/sheet.png";
+  const std::string bin = BANKSHOT_BINARY;
+  ASSERT_EQ(std::system((bin + " picture TestRotor " + one + " --size 480x270").c_str()), 0);
+  ASSERT_EQ(std::system((bin + " picture --sheet " + sheet + " 90 91 96 --jobs 2").c_str()), 0);
+  for (const std::string& f : {one, sheet}) {
+    std::ifstream in(f, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG") << f;
+  }
+  EXPECT_NE(std::system((bin + " picture NoSuchLevel " + one + " 2>/dev/null").c_str()), 0);
 }
 
 }  // namespace
