@@ -3,7 +3,8 @@
 81 the statistics screen after the last level, and the main menu (loaded by name) at 82.
 Entries at other indices (test levels, the demo) are kept as they are.
 
-Until the designed levels land, levels 1-80 take the test levels in turn.
+A designed level, content/levels/levelNN.json (written by tools/gen_levels.py), takes its own
+index; levels not designed yet take the test levels in turn.
 Run from anywhere: python3 tools/gen_scene_list.py [--check]
 """
 import json
@@ -18,10 +19,17 @@ STAND_INS = ["levels/test_direct.json", "levels/test_bank.json", "levels/test_mu
 OURS = range(0, 83)
 
 
+def level_file(n):
+    designed = "levels/level%02d.json" % n
+    if (ROOT / "content" / designed).exists():
+        return designed
+    return STAND_INS[(n - 1) % len(STAND_INS)]
+
+
 def game_entries():
     yield {"index": 0, "name": "Loader", "file": "scenes/loader.json"}
     for n in range(1, 81):
-        yield {"index": n, "name": "Level%d" % n, "file": STAND_INS[(n - 1) % len(STAND_INS)]}
+        yield {"index": n, "name": "Level%d" % n, "file": level_file(n)}
     yield {"index": 81, "name": "FinalStats", "file": "scenes/final_stats.json"}
     yield {"index": 82, "name": "MainMenu", "file": "scenes/main_menu.json"}
 

@@ -23,6 +23,7 @@ Atlas BuildGameAtlas() {
   PaintWorld(builder);
   PaintEffects(builder);
   PaintInterface(builder);
+  PaintChapters(builder);
   return builder.Pack();
 }
 

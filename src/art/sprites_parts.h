@@ -41,5 +41,6 @@ void PaintActors(AtlasBuilder& out);
 void PaintWorld(AtlasBuilder& out);
 void PaintEffects(AtlasBuilder& out);
 void PaintInterface(AtlasBuilder& out);
+void PaintChapters(AtlasBuilder& out);
 
 }  // namespace bs::art

@@ -23,9 +23,16 @@ constexpr float kDebugLinePx = 2.f;
 // The laser's glow is most of its cross-section: narrower than this, the core would vanish.
 constexpr float kMinLinePx = 6.f;
 
-bool CastsShadow(const std::string& sprite) { return sprite == "wall" || sprite == "obstacle"; }
-// Sprites painted to repeat: drawn as tiles at their own size rather than stretched.
-bool Tiles(const std::string& sprite) { return sprite == "background"; }
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+// Walls of every look (`wall`, the chapters' `wall1`..) and the rotating bar.
+bool CastsShadow(const std::string& sprite) {
+  return StartsWith(sprite, "wall") || sprite == "obstacle";
+}
+// Sprites painted to repeat (`background`, the chapters' `floor1`..): drawn as tiles at their
+// own size rather than stretched.
+bool Tiles(const std::string& sprite) {
+  return sprite == "background" || StartsWith(sprite, "floor");
+}
 
 // World units to framebuffer pixels through the camera, letterboxed.
 struct View {

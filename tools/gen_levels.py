@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Writes the designed levels, content/levels/levelNN.json, from the tables in tools/levels/.
+
+A level is a few lines of a table (walls, enemies, boxes, the player's place, ammunition and
+bounce limit); this script turns it into a scene on the common frame, gives it its chapter's
+look, and sets the medal thresholds from the stored solution (content/solutions/levelNN.json):
+the third medal is the best score found, the second one shot less, the first any win.
+It also checks what a scene file cannot say: every enemy and box inside the arena, clear of
+the walls, the player and the HUD.
+
+Run from anywhere: python3 tools/gen_levels.py [--check] [LEVEL...]
+With --check nothing is written; the exit status says whether the files are up to date.
+"""
+import json
+import math
+import pathlib
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+
+from levels import design  # noqa: E402
+from levels.design import HUD_BAY, ARENA  # noqa: E402
+
+LEVEL_DIR = ROOT / "content" / "levels"
+SOLUTIONS = ROOT / "content" / "solutions"
+
+
+def r(v):
+    """Rounds for the file: four decimals, whole numbers without a point."""
+    v = round(float(v), 4)
+    return int(v) if v == int(v) else v
+
+
+def wall_object(name, w, sprite):
+    c = {"name": name, "position": [r(w.x), r(w.y)]}
+    if w.angle:
+        c["rotation"] = r(w.angle)
+    c["components"] = [
+        {"type": "BoxCollider", "size": [r(w.w), r(w.h)]},
+        {"type": "SpriteRenderer", "sprite": sprite, "size": [r(w.w), r(w.h)]},
+    ]
+    return c
+
+
+def stored_score(n):
+    path = SOLUTIONS / ("level%02d.json" % n)
+    if not path.exists():
+        return None
+    data = json.loads(path.read_text())
+    return data.get("score")
+
+
+def thresholds(level, n):
+    """First: any win (the enemies' base points, no shot left); third: the best score found,
+    to a multiple of 10; second: one shot less than the best, kept strictly between."""
+    base = sum(e.points for e in level.enemies)
+    first = base // 10 * 10
+    best = stored_score(n)
+    if best is None:
+        best = level.expect if level.expect else base + 20 * (level.ammo - len(level.enemies))
+    third = max(best // 10 * 10, first + 20)
+    second = min(max(third - 20, first + 10), third - 10)
+    return first, second, third
+
+
+def build(n, level):
+    look = design.CHAPTERS[level.chapter]
+    overrides = {
+        "Background#SpriteRenderer": {"sprite": look.floor},
+        "Main Camera#GameControl": {"ammo": level.ammo, "maximosRebotes": level.bounces},
+        "Player": {"position": [r(level.player[0]), r(level.player[1])]},
+    }
+    for side in ("Left", "Right", "Top", "Bottom"):
+        overrides["Walls/%s#SpriteRenderer" % side] = {"sprite": look.wall}
+    m1, m2, m3 = thresholds(level, n)
+    overrides["Level#LevelControl"] = {"pointsToMedalla1": m1, "pointsToMedalla2": m2,
+                                       "pointsToMedalla3": m3}
+    if level.enemy_bounces is not None:
+        overrides["@BalaEnemy#Proyectil"] = {"maximosRebotes": level.enemy_bounces}
+
+    objects = [wall_object("HudBay", HUD_BAY, look.wall)]
+    for i, w in enumerate(level.walls, 1):
+        objects.append(wall_object("Wall%d" % i, w, look.wall))
+    for i, rot in enumerate(level.rotors, 1):
+        objects.append({
+            "name": "Rotor%d" % i, "position": [r(rot.x), r(rot.y)], "rotation": r(rot.angle),
+            "components": [
+                {"type": "Rigidbody", "bodyType": "kinematic", "gravityScale": 0},
+                {"type": "BoxCollider", "size": [r(rot.w), r(rot.h)]},
+                {"type": "SpriteRenderer", "sprite": "obstacle", "size": [r(rot.w), r(rot.h)],
+                 "sortingOrder": 1},
+                {"type": "RotarObjecto", "speed": rot.speed},
+            ]})
+
+    waypoints = []
+    enemies = []
+    for i, e in enumerate(level.enemies, 1):
+        name = "Enemy%d" % i
+        fields = {"speed": r(e.speed)}
+        if e.speed:
+            a, b = "Waypoints/%sA" % name, "Waypoints/%sB" % name
+            waypoints.append({"name": name + "A", "position": [r(e.x), r(e.y)]})
+            waypoints.append({"name": name + "B", "position": [r(e.bx), r(e.by)]})
+        else:
+            a = b = name
+        fields["puntoA"], fields["puntoB"] = a, b
+        for key, value in (("tiempoReaccion", e.react), ("tiempoVolverAPatrullar", e.back),
+                           ("rangoVision", e.vision), ("puntos", e.points)):
+            if value != design.ENEMY_DEFAULTS[key]:
+                fields[key] = r(value)
+        overrides[name + "#Enemy"] = fields
+        enemies.append({"name": name, "template": "Enemy", "position": [r(e.x), r(e.y)],
+                        "rotation": r(e.face - 90)})
+    if waypoints:
+        objects.append({"name": "Waypoints", "children": waypoints})
+    objects += enemies
+    for i, b in enumerate(level.boxes, 1):
+        name = "AmmoBox%d" % i
+        objects.append({"name": name, "template": "AmmoBox", "position": [r(b.x), r(b.y)]})
+        if b.ammo != 5:
+            overrides[name + "#AmmoBox"] = {"ammoExtra": b.ammo}
+
+    templates = ["templates/enemy.json"]
+    if level.boxes:
+        templates.append("templates/ammo.json")
+    return {
+        "comment": "Level %d, chapter %d (%s): %s Generated by tools/gen_levels.py from "
+                   "tools/levels/; edit the table there, not this file."
+                   % (n, level.chapter, look.title, level.idea),
+        "frame": "frames/level.json",
+        "templates": templates,
+        "overrides": dict(sorted(overrides.items())),
+        "objects": objects,
+    }
+
+
+def text(scene):
+    lines = ["{"]
+    for k in ("comment", "frame", "templates"):
+        lines.append("  %s: %s," % (json.dumps(k), json.dumps(scene[k])))
+    ov = ",\n".join("    %s: %s" % (json.dumps(k), json.dumps(v))
+                    for k, v in scene["overrides"].items())
+    lines.append('  "overrides": {\n%s\n  },' % ov)
+    objs = ",\n".join("    " + json.dumps(o) for o in scene["objects"])
+    lines.append('  "objects": [\n%s\n  ]' % objs)
+    lines.append("}")
+    out = "\n".join(lines) + "\n"
+    assert json.loads(out) == scene
+    return out
+
+
+def main():
+    args = sys.argv[1:]
+    check = "--check" in args
+    only = {int(a) for a in args if a.isdigit()}
+    problems, stale = [], []
+    for n, level in sorted(design.all_levels().items()):
+        if only and n not in only:
+            continue
+        problems += ["level %d: %s" % (n, p) for p in design.validate(level)]
+        out = text(build(n, level))
+        path = LEVEL_DIR / ("level%02d.json" % n)
+        if check:
+            if not path.exists() or path.read_text() != out:
+                stale.append(str(path))
+        else:
+            path.write_text(out)
+    for p in problems:
+        print("gen_levels: " + p, file=sys.stderr)
+    if stale:
+        print("out of date (run tools/gen_levels.py): " + ", ".join(stale), file=sys.stderr)
+    return 1 if problems or stale else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

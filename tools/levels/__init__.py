@@ -1,0 +1,1 @@
+"""The designed levels, one table per chapter, read by tools/gen_levels.py."""
