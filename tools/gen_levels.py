@@ -52,15 +52,15 @@ def stored_score(n):
 
 
 def thresholds(level, n):
-    """First: any win (the enemies' base points, no shot left); third: the best score found,
-    to a multiple of 10; second: one shot less than the best, kept strictly between."""
+    """Third: the best score found, to a multiple of 10; second: one shot fewer left than the
+    best; first: any win (at most the enemies' base points with no shot left)."""
     base = sum(e.points for e in level.enemies)
-    first = base // 10 * 10
     best = stored_score(n)
     if best is None:
         best = level.expect if level.expect else base + 20 * (level.ammo - len(level.enemies))
-    third = max(best // 10 * 10, first + 20)
-    second = min(max(third - 20, first + 10), third - 10)
+    third = best // 10 * 10
+    second = third - 20
+    first = max(10, min(base // 10 * 10, third - 40))
     return first, second, third
 
 
