@@ -4,17 +4,17 @@ from levels.design import Level, Wall, seg, sentry
 
 LEVELS = {
     1: Level(1, "one enemy in the open, looking away: aim at him and let go.",
-             player=(-6.5, -3), ammo=3,
-             walls=[Wall(0, 3.2, 4, 0.5), Wall(-2.5, -0.5, 0.5, 2)],
-             enemies=[sentry(6, 1, 90)]),
+             player=(-6, -2.5), ammo=3, bounces=1,
+             walls=[Wall(0, 3.4, 4, 0.5), Wall(-3, 0.8, 0.5, 2), Wall(6, -2.5, 0.5, 3)],
+             enemies=[sentry(2.5, 0.5, 90)]),
     2: Level(1, "a wall hides him from the player; the floor does not: one bank.",
-             player=(-7, 2), ammo=3,
+             player=(-7, 2), ammo=3, bounces=2,
              walls=[Wall(0, 1.925, 0.5, 6.9)],
              enemies=[sentry(6, 2.5, 0)]),
     3: Level(1, "he stands at the bottom of a deep corridor: off the ceiling, off the far wall, "
                 "and down onto him; two banks.",
-             player=(-6, -3), ammo=3,
-             walls=[Wall(6, -2.6, 0.5, 5.5), Wall(-3.5, 0.5, 0.4, 2.5)],
+             player=(-6, -3), ammo=3, bounces=3,
+             walls=[Wall(6, -2.6, 0.5, 5.5), Wall(-5.5, 1.5, 2.5, 0.4)],
              enemies=[sentry(8, -4, 180)]),
     4: Level(1, "two enemies and three shots: one in the open, one round a corner that the "
                 "right wall turns; a bullet that passes the first on its way round takes both.",
@@ -23,7 +23,7 @@ LEVELS = {
              enemies=[sentry(5, -4, 270), sentry(7.5, 4, 0)]),
     5: Level(1, "a slanted wall is a mirror: shoot along the corridor into it and it turns the "
                 "bullet down the well.",
-             player=(-6.5, 2), ammo=3,
+             player=(-6.5, 2), ammo=3, bounces=2,
              walls=[Wall(4.25, -2.85, 0.5, 4.6), Wall(7.75, -2.85, 0.5, 4.6),
                     seg((4.5, 3.5), (6.5, 1.5), 0.4)],
              enemies=[sentry(6, -3.8, 90)]),
@@ -34,7 +34,7 @@ LEVELS = {
              enemies=[sentry(7, -3.5, 0)]),
     7: Level(1, "he stands in a box whose door faces the far wall: only a bullet banked off "
                 "that wall comes in through the door.",
-             player=(-6, -2), ammo=3,
+             player=(-6, -2), ammo=3, bounces=3,
              walls=[Wall(3.5, 0, 0.5, 3.5), Wall(5.1, 1.5, 3.7, 0.5), Wall(5.1, -1.5, 3.7, 0.5)],
              enemies=[sentry(5, 0, 180)]),
     8: Level(1, "a shaft with a cap right above the gunman: shoot straight up and the bullet "
@@ -54,5 +54,5 @@ LEVELS = {
               player=(-7.5, -1), ammo=4, bounces=3,
               walls=[seg((-2, 2), (0, -1), 0.4), seg((3, -5.125), (5.5, -2.5), 0.5),
                      Wall(5, 3.3, 0.5, 3.65), Wall(-3, -3.5, 3, 0.4)],
-              enemies=[sentry(1.5, 3.5, 90), sentry(7.8, -4, 0), sentry(7.5, 3.5, 0)]),
+              enemies=[sentry(-0.5, 3.8, 90), sentry(7.8, -4, 0), sentry(7.5, 3.5, 0)]),
 }

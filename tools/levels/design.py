@@ -200,3 +200,29 @@ def validate(level):
         if min(w.w, w.h) < 0.3:
             out.append("wall %d thinner than 0.3: too thin to read on a phone" % i)
     return out
+
+
+def along(p, angle, *distances, ceiling=None, floor=None, right=None, left=None):
+    """Points at the given distances along a shot from p at `angle` degrees, unfolded off the
+    named border walls (the bullet's centre turns 0.1 short of a wall face): how a designer
+    lines enemies up on a bank shot."""
+    x0, x1, y0, y1 = ARENA
+    hi_y = (ceiling if ceiling is not None else y1) - 0.1
+    lo_y = (floor if floor is not None else y0) + 0.1
+    hi_x = (right if right is not None else x1) - 0.1
+    lo_x = (left if left is not None else x0) + 0.1
+    dx, dy = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    out = []
+    for d in distances:
+        x, y = p[0] + dx * d, p[1] + dy * d
+        # Fold the straight line back into the box, once per named wall crossing.
+        if ceiling is not None and y > hi_y:
+            y = 2 * hi_y - y
+        if floor is not None and y < lo_y:
+            y = 2 * lo_y - y
+        if right is not None and x > hi_x:
+            x = 2 * hi_x - x
+        if left is not None and x < lo_x:
+            x = 2 * lo_x - x
+        out.append((round(x, 2), round(y, 2)))
+    return out
