@@ -4,7 +4,8 @@
 Entries at other indices (test levels, the demo) are kept as they are.
 
 A designed level, content/levels/levelNN.json (written by tools/gen_levels.py), takes its own
-index; levels not designed yet take the test levels in turn.
+index once its solution, content/solutions/levelNN.json, is stored beside it (so every listed
+level is one that bankshot check proves); the others take the test levels in turn.
 Run from anywhere: python3 tools/gen_scene_list.py [--check]
 """
 import json
@@ -21,7 +22,8 @@ OURS = range(0, 83)
 
 def level_file(n):
     designed = "levels/level%02d.json" % n
-    if (ROOT / "content" / designed).exists():
+    solved = ROOT / "content" / "solutions" / ("level%02d.json" % n)
+    if (ROOT / "content" / designed).exists() and solved.exists():
         return designed
     return STAND_INS[(n - 1) % len(STAND_INS)]
 

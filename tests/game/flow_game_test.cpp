@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,23 @@
 
 namespace bs::test {
 namespace {
+
+// Where the stored solution of a designed level aims its first shot: the tests play the
+// levels as they are, whatever their layout.
+Vec2 SolutionAim(int level) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/solutions/level%02d.json", level);
+  std::ifstream in(std::string(BANKSHOT_CONTENT_DIR) + name);
+  const Json s = Json::parse(in, nullptr, false);
+  if (s.is_discarded()) {
+    ADD_FAILURE() << "no solution of level " << level;
+    return {};
+  }
+  for (const auto& e : s["events"])
+    if (e["type"] == "down") return {e["world"][0].get<float>(), e["world"][1].get<float>()};
+  ADD_FAILURE() << "no shot in the solution of level " << level;
+  return {};
+}
 
 class Flow : public ::testing::Test {
  protected:
@@ -150,14 +168,14 @@ TEST_F(Flow, TwoLevelsWonInARowThenTheLevelSelectShowsThem) {
   ASSERT_TRUE(ReachScene("Level1"));
   host->RunFrame();
 
-  // Level 1 is the direct shot: 50 kill points and five shots left, 150 in all: all three
-  // medals of its 50, 100 and 150.
-  Shoot({6.f, -3.f});
+  // Level 1 is the direct shot of its stored solution: 50 kill points and two of its three
+  // shots left, 90 in all, which earns all three medals (50, 70 and 90).
+  Shoot(SolutionAim(1));
   ASSERT_TRUE(Until([&] { return Active("Level/LevelComplete"); }));
   EXPECT_FALSE(Active("Level/LevelFailed"));
   EXPECT_EQ(TextAt("Level/LevelComplete/Panel/Kills"), "50");
-  EXPECT_EQ(TextAt("Level/LevelComplete/Panel/AmmoBonus"), "100");
-  ASSERT_TRUE(Until([&] { return TextAt("Level/LevelComplete/Panel/Total") == "150"; }, 4));
+  EXPECT_EQ(TextAt("Level/LevelComplete/Panel/AmmoBonus"), "40");
+  ASSERT_TRUE(Until([&] { return TextAt("Level/LevelComplete/Panel/Total") == "90"; }, 4));
   EXPECT_EQ(prefs().GetInt(LevelKey(1)), 3);
   EXPECT_EQ(prefs().GetInt(kKeyUltimoNivelJugado), 2);
   EXPECT_EQ(prefs().GetInt(kKeyDisparos), 1);
@@ -177,8 +195,8 @@ TEST_F(Flow, TwoLevelsWonInARowThenTheLevelSelectShowsThem) {
   ASSERT_TRUE(ReachScene("Level2", 0.2));
   host->RunFrame();
 
-  // Level 2 is the bank shot off the ceiling.
-  Shoot({-0.6f, 4.2225f});
+  // Level 2 is a bank shot.
+  Shoot(SolutionAim(2));
   ASSERT_TRUE(Until([&] { return Active("Level/LevelComplete"); }));
   EXPECT_EQ(prefs().GetInt(LevelKey(2)), 3);
   EXPECT_EQ(prefs().GetInt(kKeyDisparos), 2);
@@ -229,7 +247,7 @@ TEST_F(Flow, ALossShowsTheCauseAndAnAdvertThenRetryStartsAfresh) {
   ASSERT_TRUE(ReachScene("Level1"));
   host->RunFrame();
   Controller()->ammo = 1;
-  Shoot({-6.f, 4.f});  // straight up: it bounces out its limit and the enemy stands
+  Shoot({-6.f, 4.f});  // straight up: it stops at the wall under the HUD and the enemy stands
   ASSERT_TRUE(Until([&] { return Active("Level/LevelFailed"); }));
   EXPECT_FALSE(Active("Level/LevelComplete"));
   EXPECT_EQ(TextAt("Level/LevelFailed/Panel/FailText"), "No ammo!");
@@ -243,7 +261,7 @@ TEST_F(Flow, ALossShowsTheCauseAndAnAdvertThenRetryStartsAfresh) {
   EXPECT_EQ(Scene(), "Level1");
   host->RunFrame();
   EXPECT_FALSE(Active("Level/LevelFailed"));
-  EXPECT_EQ(Controller()->ammo, 6);
+  EXPECT_EQ(Controller()->ammo, 3);  // level 1's own three shots
   EXPECT_EQ(Hosts(), 1);
 }
 
@@ -340,10 +358,11 @@ TEST_F(Flow, StatisticsPageOfTheMenuAndErasingAllData) {
 // The same walk as a player's script through the real binary: bankshot sim from the loader.
 TEST(FlowSim, ScriptFromTheLoaderIntoTheFirstLevelAndItsWin) {
   const std::string base = bs::test::Scratch() + "/bankshot-flow";
+  const Vec2 aim = SolutionAim(1);
   std::ofstream(base + ".input.json") << R"({"events": [
       {"t": 0.6, "type": "consent", "action": "consent"},
       {"t": 1.5, "type": "click", "path": "Canvas/Home/Continue"},
-      {"t": 3.0, "type": "down", "world": [6, -3]},
+      {"t": 3.0, "type": "down", "world": [)" << aim.x << ", " << aim.y << R"(]},
       {"t": 3.3, "type": "up"},
       {"t": 11.0, "type": "click", "path": "Level/LevelComplete/Panel/Next"}]})";
   const std::string cmd = std::string(BANKSHOT_BINARY) +
@@ -368,7 +387,8 @@ TEST(FlowSim, ScriptFromTheLoaderIntoTheFirstLevelAndItsWin) {
 
 TEST(FlowContent, GeneratedMenuScenesAndSceneListAreUpToDate) {
   if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
-  for (const char* tool : {"tools/gen_menu_scenes.py", "tools/gen_scene_list.py"}) {
+  for (const char* tool :
+       {"tools/gen_menu_scenes.py", "tools/gen_scene_list.py", "tools/gen_levels.py"}) {
     const std::string cmd = std::string("python3 ") + BANKSHOT_SOURCE_DIR + "/" + tool + " --check";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }

@@ -202,30 +202,54 @@ TEST_F(AtlasTest, FiguresAndBulletsPointUp) {
   }
 }
 
-TEST_F(AtlasTest, BackgroundTilesWithoutASeam) {
-  const AtlasRegion& r = Region("background");
-  auto diff = [&](int x0, int y0, int x1, int y1) {
-    const uint8_t *p = Px(r, x0, y0), *q = Px(r, x1, y1);
-    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+// The frame's floor and the chapters' floors all repeat without a seam.
+TEST_F(AtlasTest, FloorsTileWithoutASeam) {
+  for (const std::string name : {"background", "floor1", "floor2", "floor3", "floor4", "floor5",
+                                 "floor6", "floor7", "floor8"}) {
+    const AtlasRegion& r = Region(name);
+    auto diff = [&](int x0, int y0, int x1, int y1) {
+      const uint8_t *p = Px(r, x0, y0), *q = Px(r, x1, y1);
+      return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+    };
+    long across = 0, inside = 0;
+    for (int y = 0; y < r.h; ++y) {
+      across += diff(r.w - 1, y, 0, y);
+      inside += diff(r.w / 2 + 7, y, r.w / 2 + 8, y);
+    }
+    for (int x = 0; x < r.w; ++x) {
+      across += diff(x, r.h - 1, x, 0);
+      inside += diff(x, r.h / 2 + 7, x, r.h / 2 + 8);
+    }
+    EXPECT_LE(across, 2 * inside + 2 * (r.w + r.h)) << name;
+    // The margin continues the opposite edge, so copies laid side by side
+    // filter cleanly.
+    for (int y = 0; y < r.h; y += 17) {
+      const uint8_t *pad = Px(r, -1, y), *far = Px(r, r.w - 1, y);
+      EXPECT_TRUE(std::equal(pad, pad + 4, far)) << name << " row " << y;
+    }
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x) ASSERT_EQ(Px(r, x, y)[3], 255) << name;
+  }
+}
+
+// Each chapter's walls and floor are its own: no two chapters look alike.
+TEST_F(AtlasTest, ChaptersHaveFloorsAndWallsOfTheirOwn) {
+  auto mean = [&](const std::string& name) {
+    const AtlasRegion& r = Region(name);
+    double c[3] = {0, 0, 0};
+    for (int y = 0; y < r.h; ++y)
+      for (int x = 0; x < r.w; ++x)
+        for (int k = 0; k < 3; ++k) c[k] += Px(r, x, y)[k];
+    return std::vector<double>{c[0] / (r.w * r.h), c[1] / (r.w * r.h), c[2] / (r.w * r.h)};
   };
-  long across = 0, inside = 0;
-  for (int y = 0; y < r.h; ++y) {
-    across += diff(r.w - 1, y, 0, y);
-    inside += diff(r.w / 2 + 7, y, r.w / 2 + 8, y);
-  }
-  for (int x = 0; x < r.w; ++x) {
-    across += diff(x, r.h - 1, x, 0);
-    inside += diff(x, r.h / 2 + 7, x, r.h / 2 + 8);
-  }
-  EXPECT_LE(across, 2 * inside + 2 * (r.w + r.h));
-  // The margin continues the opposite edge, so copies laid side by side
-  // filter cleanly.
-  for (int y = 0; y < r.h; y += 17) {
-    const uint8_t *pad = Px(r, -1, y), *far = Px(r, r.w - 1, y);
-    EXPECT_TRUE(std::equal(pad, pad + 4, far)) << "row " << y;
-  }
-  for (int y = 0; y < r.h; ++y)
-    for (int x = 0; x < r.w; ++x) ASSERT_EQ(Px(r, x, y)[3], 255);
+  for (const char* kind : {"floor", "wall"})
+    for (int i = 1; i <= 8; ++i)
+      for (int j = i + 1; j <= 8; ++j) {
+        const auto a = mean(kind + std::to_string(i)), b = mean(kind + std::to_string(j));
+        const double d = std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]);
+        EXPECT_GT(d, 12) << kind << i << " and " << kind << j << " look alike";
+      }
+  EXPECT_GT(OpaqueFraction("wall5"), 0.99);  // opaque to its edges, like `wall`
 }
 
 TEST_F(AtlasTest, WhiteIsOpaqueWhiteToItsMargin) {
