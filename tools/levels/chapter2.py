@@ -3,11 +3,11 @@ ricochet a multiple kill earns used to reach one more, and fewer shots than enem
 from levels.design import Level, Wall, along, seg, sentry
 
 LEVELS = {
-    11: Level(2, "three enemies in a column and two shots: one bullet up the column takes all "
-                 "three, and the second and third are worth double and triple.",
-              player=(1, -4), ammo=2,
-              walls=[Wall(-3, 0, 0.5, 4), Wall(5, 0, 0.5, 4)],
-              enemies=[sentry(1, -1.2, 0), sentry(1, 1.2, 180), sentry(1, 3.6, 0)]),
+    11: Level(2, "three enemies on one line from the gunman and two shots: one bullet along "
+                 "the line takes all three, and the second and third are worth double and triple.",
+              player=(-7, -3.5), ammo=2,
+              walls=[Wall(-2, 3, 0.5, 3), Wall(5, -3.5, 3, 0.5)],
+              enemies=[sentry(x, y, 295) for x, y in along((-7, -3.5), 24, 5, 8, 11)]),
     12: Level(2, "four enemies and two shots: two pairs on lines from the gunman, and one line "
                  "off the floor that finds all four.",
               player=(-7, 0.5), ammo=2,
@@ -28,7 +28,7 @@ LEVELS = {
                       + [sentry(8, 4, 90)]),
     15: Level(2, "a mirror over a column: shoot along the corridor into the slanted wall and "
                  "it sends the bullet down through all three.",
-              player=(-7, 2.5), ammo=2,
+              player=(-7, 2.5), ammo=2, bounces=2,
               walls=[seg((3.3, 3.7), (5.7, 1.3), 0.4), Wall(2.6, -1.6, 0.5, 4.1),
                      Wall(6.4, -1.6, 0.5, 4.1)],
               enemies=[sentry(4.5, -0.4, 0), sentry(4.5, -2.2, 180), sentry(4.5, -4, 0)]),
@@ -39,8 +39,8 @@ LEVELS = {
               enemies=[sentry(x, y, 250) for x, y in along((-7, 2), -22, 3.5, 6.5)]
                       + [sentry(6.33, -4.18, 0)]),
     17: Level(2, "five enemies and two shots: three on a straight line, two on a line that "
-                 "comes down off the ceiling.",
-              player=(-7, -1), ammo=2,
+                 "comes down off the ceiling, and one long bank that finds all five.",
+              player=(-7, -1), ammo=2, bounces=2,
               walls=[Wall(-3.5, 2.2, 0.4, 2), Wall(3, -3.5, 0.5, 3.25), Wall(7.5, 3.5, 0.5, 3.25)],
               enemies=[sentry(x, y, 280) for x, y in along((-7, -1), 10, 5, 8.5, 12)]
                       + [sentry(x, y, 30) for x, y in along((-7, -1), 48, 9.5, 12,
@@ -53,8 +53,8 @@ LEVELS = {
                       + [sentry(x, y, 90) for x, y in along((-7, -2), 14, 19.5, 22.5,
                                                             right=9.5)]),
     19: Level(2, "six enemies and two shots: two lines of three, one along the floor and one "
-                 "up the diagonal; nothing to spare.",
-              player=(-6, -4), ammo=2,
+                 "up the diagonal, or a bank that strings four together; nothing to spare.",
+              player=(-6, -4), ammo=2, bounces=2,
               walls=[Wall(-4.5, 1.2, 0.5, 2.5), Wall(6, 1, 0.5, 5), Wall(1, 4.4, 3, 0.4)],
               enemies=[sentry(x, y, 90) for x, y in along((-6, -4), 0, 4, 7, 10)]
                       + [sentry(x, y, 128) for x, y in along((-6, -4), 38, 4.5, 7.5, 10.5)]),
