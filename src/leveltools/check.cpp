@@ -69,7 +69,63 @@ std::string Fmt(const char* f, double v) {
 
 std::string FrameName(double dt) { return "1/" + std::to_string(static_cast<int>(std::lround(1 / dt))); }
 
+std::string Describe(const RunResult& r) {
+  if (!r.error.empty()) return r.error;
+  if (r.outcome == Outcome::Won)
+    return "won with " + std::to_string(r.score) + " points, " + std::to_string(r.medals) + " medal(s)";
+  if (r.outcome == Outcome::Lost) return std::string("lost (") + r.loss + ")";
+  return std::string("undecided");
+}
+
 }  // namespace
+
+std::vector<std::string> ReplayVariants(const std::string& contentDir, const LevelRef& level,
+                                        const std::vector<bs::InputEvent>& events,
+                                        bool enemyFiredAtFirst, int jobs, int* runs,
+                                        size_t maxFailures) {
+  auto threeMedals = [](const RunResult& r) {
+    return r.error.empty() && r.outcome == Outcome::Won && r.medals == 3;
+  };
+  // Frame times and one-frame shifts, seed 1 first; other seeds only where an enemy fired,
+  // since the seed reaches play only through the spread of enemies' shots.
+  struct Variant {
+    double dt;
+    int shift;
+    uint64_t seed;
+    RunResult r;
+  };
+  std::vector<Variant> vs;
+  for (double dt : kFrameTimes)
+    for (int shift : {0, -1, 1})
+      if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, {}});
+  std::atomic<int> n{0};
+  auto runVariant = [&](Variant& v) {
+    RunSpec s;
+    s.seed = v.seed;
+    s.frameDt = v.dt;
+    s.events = ShiftEvents(events, v.shift * v.dt);
+    v.r = RunLevel(contentDir, level, s);
+    ++n;
+  };
+  ParallelFor(vs.size(), jobs, [&](size_t i) { runVariant(vs[i]); });
+  std::vector<Variant> seeded;
+  auto needsSeeds = [&](double dt, int shift, bool fired) {
+    if (!fired) return;
+    for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, {}});
+  };
+  needsSeeds(kFrameTimes[0], 0, enemyFiredAtFirst);
+  for (const Variant& v : vs) needsSeeds(v.dt, v.shift, v.r.enemyFired);
+  ParallelFor(seeded.size(), jobs, [&](size_t i) { runVariant(seeded[i]); });
+  std::vector<std::string> failures;
+  for (const auto* list : {&vs, &seeded})
+    for (const Variant& v : *list)
+      if (!threeMedals(v.r) && failures.size() < maxFailures)
+        failures.push_back(Describe(v.r) + " at seed " + std::to_string(v.seed) + ", frame time " +
+                           FrameName(v.dt) +
+                           (v.shift == 0 ? "" : v.shift < 0 ? ", events one frame earlier" : ", events one frame later"));
+  if (runs) *runs = n;
+  return failures;
+}
 
 LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
                       const CheckOptions& opt) {
@@ -166,13 +222,6 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   auto threeMedals = [&](const RunResult& r) {
     return r.error.empty() && r.outcome == Outcome::Won && r.medals == 3;
   };
-  auto describe = [&](const RunResult& r) {
-    if (!r.error.empty()) return r.error;
-    if (r.outcome == Outcome::Won)
-      return "won with " + std::to_string(r.score) + " points, " + std::to_string(r.medals) + " medal(s)";
-    if (r.outcome == Outcome::Lost) return std::string("lost (") + r.loss + ")";
-    return std::string("undecided");
-  };
 
   RunSpec base;
   base.events = sol.events;
@@ -180,7 +229,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   RunResult canon = RunLevel(contentDir, level, base);
   ++runs;
   if (!threeMedals(canon) || canon.storedMedals != 3) {
-    problem("solution", describe(canon) + (canon.storedMedals >= 0 && canon.outcome == Outcome::Won
+    problem("solution", Describe(canon) + (canon.storedMedals >= 0 && canon.outcome == Outcome::Won
                                                ? ", medal record " + std::to_string(canon.storedMedals)
                                                : "") + ", not three medals");
     out.score = canon.score;
@@ -192,42 +241,11 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   if (!th.empty() && th.back() > canon.score)
     problem("LevelControl", "pointsToMedalla3 is above the solution's score");
 
-  // Frame times and one-frame shifts, seed 1 first; other seeds only where an enemy fired,
-  // since the seed reaches play only through the spread of enemies' shots.
-  struct Variant {
-    double dt;
-    int shift;
-    uint64_t seed;
-    RunResult r;
-  };
-  std::vector<Variant> vs;
-  for (double dt : kFrameTimes)
-    for (int shift : {0, -1, 1})
-      if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, {}});
-  auto runVariant = [&](Variant& v) {
-    RunSpec s;
-    s.seed = v.seed;
-    s.frameDt = v.dt;
-    s.events = ShiftEvents(sol.events, v.shift * v.dt);
-    v.r = RunLevel(contentDir, level, s);
-    ++runs;
-  };
-  ParallelFor(vs.size(), opt.jobs, [&](size_t i) { runVariant(vs[i]); });
-  std::vector<Variant> seeded;
-  auto needsSeeds = [&](double dt, int shift, bool fired) {
-    if (!fired) return;
-    for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, {}});
-  };
-  needsSeeds(kFrameTimes[0], 0, canon.enemyFired);
-  for (const Variant& v : vs) needsSeeds(v.dt, v.shift, v.r.enemyFired);
-  ParallelFor(seeded.size(), opt.jobs, [&](size_t i) { runVariant(seeded[i]); });
-  int variantFailures = 0;
-  for (const auto* list : {&vs, &seeded})
-    for (const Variant& v : *list)
-      if (!threeMedals(v.r) && variantFailures++ < 4)
-        problem("solution", describe(v.r) + " at seed " + std::to_string(v.seed) + ", frame time " +
-                                FrameName(v.dt) +
-                                (v.shift == 0 ? "" : v.shift < 0 ? ", events one frame earlier" : ", events one frame later"));
+  int variantRuns = 0;
+  for (const std::string& f : ReplayVariants(contentDir, level, sol.events, canon.enemyFired,
+                                             opt.jobs, &variantRuns, 4))
+    problem("solution", f);
+  runs += variantRuns;
 
   // ---- Aim windows, one shot at a time with the others unchanged.
   out.measured = sol;

@@ -44,6 +44,13 @@ constexpr double kMinWindow = 0.3;
 extern const double kFrameTimes[3];
 constexpr int kSeeds = 20;
 
+// Replays of a solution at the other frame times and one frame earlier and later, then with
+// every other seed where an enemy fired; what went wrong, at most `maxFailures` lines.
+std::vector<std::string> ReplayVariants(const std::string& contentDir, const LevelRef& level,
+                                        const std::vector<bs::InputEvent>& events,
+                                        bool enemyFiredAtFirst, int jobs, int* runs,
+                                        size_t maxFailures);
+
 LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
                       const CheckOptions& options);
 

@@ -233,6 +233,7 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
     for (size_t i = 0; i < enemies.size(); ++i) {
       if (wasDead[i] || !enemies[i]->dead) continue;
       wasDead[i] = true;
+      res.killed.push_back(static_cast<int>(i));
       const bs::Vec3 e3 = enemies[i]->object().Position();
       const bs::Vec2 e{e3.x, e3.y};
       const Tracked* best = nullptr;

@@ -60,6 +60,7 @@ struct RunResult {
   std::vector<int> thresholds;
   std::vector<int> banksPerShot;  // bounces of each player bullet before its last kill
   std::vector<int> killsPerShot;
+  std::vector<int> killed;  // the enemies that died, by their order in the scene
   std::vector<bs::Vec2> shotFrom;  // the player's position at each release
   std::vector<BulletPath> paths;   // with trace
   std::vector<std::string> logErrors;

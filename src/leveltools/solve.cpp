@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -205,14 +206,18 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     // Carry on the sequences that scored most, one per set of kills and points.
     std::sort(next.begin(), next.end(), [](const Node& a, const Node& b) {
       if (a.res.puntos != b.res.puntos) return a.res.puntos > b.res.puntos;
+      if (a.res.ammoLeft != b.res.ammoLeft) return a.res.ammoLeft > b.res.ammoLeft;
       return a.shots.back().down < b.shots.back().down;
     });
+    // Which enemies are down matters more than how many: at most two sequences per set of
+    // dead enemies, so the beam keeps different ways forward.
     std::vector<Node> kept;
-    std::set<std::pair<int, int>> seen;
+    std::map<std::vector<int>, int> perSet;
     for (Node& n : next) {
       if (static_cast<int>(kept.size()) >= o.beam) break;
-      if (n.res.puntos == 0 && !kept.empty() && !info.walking) continue;
-      if (!seen.insert({n.res.puntos, n.res.kills}).second && n.res.puntos > 0) continue;
+      std::vector<int> set = n.res.killed;
+      std::sort(set.begin(), set.end());
+      if (++perSet[set] > 2) continue;
       kept.push_back(std::move(n));
     }
     // Sequences that killed nothing are worth carrying only where a walk opens the way.
@@ -233,9 +238,17 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
                                 }),
                  kept.end());
     beam = std::move(kept);
+    if (std::getenv("BANKSHOT_SOLVE_DEBUG"))
+      for (const Node& n : beam) {
+        std::string line = "  carried: " + std::to_string(n.res.puntos) + " points:";
+        for (const Shot& s : n.shots)
+          line += " [" + std::to_string(s.down) + " (" + std::to_string(s.aim.x) + ", " + std::to_string(s.aim.y) + ")]";
+        say(line);
+      }
     char line[200];
-    std::snprintf(line, sizeof line, "%s: shot %d: %ld candidates, best %s, %.1f s",
-                  level.label.c_str(), stage, candidates.load(),
+    std::snprintf(line, sizeof line, "%s: shot %d: %ld candidates, %zu carried on (most %d points), best %s, %.1f s",
+                  level.label.c_str(), stage, candidates.load(), beam.size(),
+                  beam.empty() ? 0 : beam.front().res.puntos,
                   haveBest ? (std::to_string(best.res.score) + " (" + std::to_string(best.res.medals) + " medals)").c_str()
                            : "none yet",
                   elapsed());
@@ -286,17 +299,36 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     }
     centred[ti] = {shots, narrowest};
   });
-  // Ties (every window past the measure) go to the plainer shot: fewer banks.
+  // Ties (every window past the measure) go to the plainer shot: fewer banks. The first in
+  // that order whose win holds at every frame time, shift and seed is the one.
   auto banks = [&](size_t i) {
     int b = 0;
     for (int k : top[i].res.banksPerShot) b += k;
     return b;
   };
-  size_t pick = 0;
-  for (size_t i = 1; i < centred.size(); ++i)
-    if (centred[i].narrowest > centred[pick].narrowest + 1e-9 ||
-        (centred[i].narrowest > centred[pick].narrowest - 1e-9 && banks(i) < banks(pick)))
+  std::vector<size_t> order(centred.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (std::fabs(centred[a].narrowest - centred[b].narrowest) > 1e-9)
+      return centred[a].narrowest > centred[b].narrowest;
+    return banks(a) < banks(b);
+  });
+  size_t pick = order.empty() ? 0 : order.front();
+  for (size_t i : order) {
+    RunSpec first;
+    first.events = EventsForShots(centred[i].shots);
+    const RunResult r = RunLevel(contentDir, level, first);
+    int variantRuns = 0;
+    const auto failures = ReplayVariants(contentDir, level, first.events, r.enemyFired, o.jobs,
+                                         &variantRuns, 1);
+    candidates += variantRuns + 1;
+    if (failures.empty()) {
       pick = i;
+      break;
+    }
+    say(level.label + ": a win set aside: " + failures.front());
+    if (i == order.back()) say(level.label + ": no win holds at every frame time; keeping the best");
+  }
 
   // Measure the chosen solution as check does, to record its windows.
   Solution sol;
