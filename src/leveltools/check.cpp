@@ -1,5 +1,6 @@
 #include "leveltools/check.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -88,22 +89,35 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
   };
   // Frame times and one-frame shifts, seed 1 first; other seeds only where an enemy fired,
   // since the seed reaches play only through the spread of enemies' shots.
+  // `only` >= 0 moves that one event alone (at 1/60 s, a display's pace): a press or a
+  // release a frame off, the hold a frame longer or shorter.
   struct Variant {
     double dt;
     int shift;
     uint64_t seed;
+    int only = -1;
     RunResult r;
   };
   std::vector<Variant> vs;
   for (double dt : kFrameTimes)
     for (int shift : {0, -1, 1})
-      if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, {}});
+      if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, -1, {}});
+  if (events.size() > 1)
+    for (size_t e = 0; e < events.size(); ++e)
+      for (int shift : {-1, 1}) vs.push_back({kFrameTimes[1], shift, 1, static_cast<int>(e), {}});
   std::atomic<int> n{0};
   auto runVariant = [&](Variant& v) {
     RunSpec s;
     s.seed = v.seed;
     s.frameDt = v.dt;
-    s.events = ShiftEvents(events, v.shift * v.dt);
+    if (v.only < 0) {
+      s.events = ShiftEvents(events, v.shift * v.dt);
+    } else {
+      s.events = events;
+      s.events[v.only].t = std::max(0.0, s.events[v.only].t + v.shift * v.dt);
+      std::stable_sort(s.events.begin(), s.events.end(),
+                       [](const bs::InputEvent& a, const bs::InputEvent& b) { return a.t < b.t; });
+    }
     v.r = RunLevel(contentDir, level, s);
     ++n;
   };
@@ -111,10 +125,11 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
   std::vector<Variant> seeded;
   auto needsSeeds = [&](double dt, int shift, bool fired) {
     if (!fired) return;
-    for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, {}});
+    for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, -1, {}});
   };
   needsSeeds(kFrameTimes[0], 0, enemyFiredAtFirst);
-  for (const Variant& v : vs) needsSeeds(v.dt, v.shift, v.r.enemyFired);
+  for (const Variant& v : vs)
+    if (v.only < 0) needsSeeds(v.dt, v.shift, v.r.enemyFired);
   ParallelFor(seeded.size(), jobs, [&](size_t i) { runVariant(seeded[i]); });
   std::vector<std::string> failures;
   for (const auto* list : {&vs, &seeded})
@@ -122,7 +137,11 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
       if (!threeMedals(v.r) && failures.size() < maxFailures)
         failures.push_back(Describe(v.r) + " at seed " + std::to_string(v.seed) + ", frame time " +
                            FrameName(v.dt) +
-                           (v.shift == 0 ? "" : v.shift < 0 ? ", events one frame earlier" : ", events one frame later"));
+                           (v.only >= 0 ? ", event " + std::to_string(v.only + 1) + " alone one frame " +
+                                              (v.shift < 0 ? "earlier" : "later")
+                            : v.shift == 0 ? ""
+                            : v.shift < 0  ? ", events one frame earlier"
+                                           : ", events one frame later"));
   if (runs) *runs = n;
   return failures;
 }
