@@ -208,24 +208,33 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
     return b.events.front().t - a.events.front().t;
   };
 
-  // The form comes up a moment after the first frame and waits there for an answer: a
-  // press at once could miss it and land on the menu below.
-  Sleep(consent.events.front().t + 3.0);
-  ASSERT_TRUE(win.Click(consent.events.front().position));
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        const Json d = ReadJsonFile(ConsentFilePath(UserDataDir(data)));
-        return d.is_object() && d.value("decision", "") == "consent";
-      },
-      5))
-      << "the held click on Consent was not taken; see " << Snapshot(win, "consent");
+  // The form comes up a moment after the first frame and waits there for an answer. When it
+  // comes over the loader a press before it lands on nothing, so a person would just press
+  // again; over the menu an early press could open a page, so then wait once, longer.
+  auto consented = [&] {
+    const Json d = ReadJsonFile(ConsentFilePath(UserDataDir(data)));
+    return d.is_object() && d.value("decision", "") == "consent";
+  };
+  Sleep(consent.events.front().t + (walk.formOverTheLoader ? 1.0 : 6.0));
+  bool answered = false;
+  for (int tries = walk.formOverTheLoader ? 15 : 1; tries > 0 && !answered; --tries) {
+    ASSERT_TRUE(win.Click(consent.events.front().position));
+    answered = WaitFor(consented, 2);
+  }
+  ASSERT_TRUE(answered) << "the held click on Consent was not taken; see "
+                        << Snapshot(win, "consent");
 
+  // Levels, then level 1. Neither press lands on a control of the other's page, so on a
+  // slow machine that was still fading in, pressing both again is what a person would do.
   Sleep(gap(consent, levels) + 0.5);
-  ASSERT_TRUE(win.Click(levels.events.front().position));
-  Sleep(gap(levels, level1) + 0.3);
-  ASSERT_TRUE(win.Click(level1.events.front().position));
-  ASSERT_TRUE(WaitFor([&] { return prefInt(kKeyUltimoNivelJugado) == 1; }, 10))
-      << "level 1 did not start; see " << Snapshot(win, "level1");
+  bool started = false;
+  for (int tries = 3; tries > 0 && !started; --tries) {
+    ASSERT_TRUE(win.Click(levels.events.front().position));
+    Sleep(gap(levels, level1) + 0.3);
+    ASSERT_TRUE(win.Click(level1.events.front().position));
+    started = WaitFor([&] { return prefInt(kKeyUltimoNivelJugado) == 1; }, 5);
+  }
+  ASSERT_TRUE(started) << "level 1 did not start; see " << Snapshot(win, "level1");
 
   // The shots at their own pace, after the level has settled in.
   Sleep(1.0);

@@ -61,6 +61,8 @@ class FirstMinuteWalk {
   std::vector<WalkStep> steps;
   std::string shotsFile;
   double levelStart = 0;  // game time level 1 began
+  // The form came up before the menu, so until it does a press lands on nothing.
+  bool formOverTheLoader = false;
 
   FirstMinuteWalk() {
     HeadlessOptions o;
@@ -117,6 +119,7 @@ class FirstMinuteWalk {
 
     ASSERT_TRUE(Until([&] { return Sdks().consent().Overlay().visible; }, 5))
         << "no consent form";
+    formOverTheLoader = Scene() == "Loader";
     Press("consent", ScreenCentre(Sdks().consent().Overlay().consentRect));
     ASSERT_EQ(Sdks().Describe()["consent"]["decision"], "consent");
 
