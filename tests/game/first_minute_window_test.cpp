@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -236,12 +237,16 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   }
   ASSERT_TRUE(started) << "level 1 did not start; see " << Snapshot(win, "level1");
 
-  // The shots at their own pace, after the level has settled in.
+  // The shots at their own pace, after the level has settled in. A finger is held at least
+  // 0.3 s: the aim follows the finger only on frames that see it held, and a loaded machine's
+  // frames can be longer than the script's 0.1 s presses.
   Sleep(1.0);
-  double clock = shots.front().t;
+  double clock = shots.front().t, downAt = clock;
   for (const InputEvent& e : shots) {
-    Sleep(e.t - clock);
-    clock = e.t;
+    const double due = e.kind == InputEvent::Kind::Up ? std::max(e.t, downAt + 0.3) : e.t;
+    Sleep(due - clock);
+    clock = due;
+    if (e.kind == InputEvent::Kind::Down) downAt = clock;
     const std::string to = "mousemove --window " + win.id + " " + win.At(e.position);
     if (e.kind == InputEvent::Kind::Down) ASSERT_TRUE(win.Xdo(to + " mousedown 1"));
     if (e.kind == InputEvent::Kind::Move) ASSERT_TRUE(win.Xdo(to));
