@@ -187,6 +187,16 @@ void WindowSession::OpenSound() {
   host_->world().SetMixer(mixer_.get());
 }
 
+bool WindowSession::PrepareSoundStep() {
+  if (!mixer_) return false;
+  if (effects_.valid()) {
+    for (const PcmClip& c : effects_.get()) mixer_->AddClip(c);
+    return true;
+  }
+  if (music_.valid()) mixer_->AddClip(music_.get());
+  return false;
+}
+
 void WindowSession::SetPointerSource(PointerSource* source) {
   if (options_.FixedStep()) {
     host_->SetPointerSource(source);

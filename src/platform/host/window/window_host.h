@@ -58,6 +58,17 @@ class WindowSession {
   size_t lastQuads() const { return list_.QuadCount(); }
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
+  // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and
+  // touches themselves (the browser page).
+  void PointerButton(bool down, Vec2 position) { mouse_.OnButton(down, position); }
+  void PointerMove(Vec2 position) { mouse_.OnMove(position); }
+  // Back as Escape gives it, at the start of the next frame.
+  void RequestBack() { backPressed_ = true; }
+  // Makes the next sound clips that are not made yet and hands them to the mixer: a host
+  // without threads calls it between frames so no clip is made on first play. False once
+  // every clip is in.
+  bool PrepareSoundStep();
+
   // Window callbacks land here.
   void OnKey(int key, int action);
   void OnMouseButton(int button, int action);

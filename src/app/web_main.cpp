@@ -1,0 +1,19 @@
+// The bankshot page: the game in the browser host, its content and baked glyphs preloaded.
+#include "app/game_art.h"
+#include "app/register_game.h"
+#include "platform/data/register_platform.h"
+#include "platform/host/web/web_host.h"
+
+namespace {
+
+void RegisterForThePage(bs::Registry& registry) {
+  bs::RegisterPlatformComponents(registry);
+  RegisterGameComponents(registry);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bs::RunWeb(argc - 1, argv + 1, "/content", RegisterForThePage,
+                    bs::GameArtMakers("/font.bin"));
+}

@@ -1,0 +1,236 @@
+#include "platform/host/web/web_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#define GLFW_INCLUDE_ES2
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/host/headless_dump.h"
+#include "platform/host/window/window_host.h"
+#include "platform/sdk/sdk_hub.h"
+
+// The page's side, in web_page.js.
+extern "C" {
+void bs_web_install_page();
+void bs_web_canvas_pixels(int* w, int* h);
+void bs_web_after_frame(int first);
+void bs_web_sync_now();
+void bs_web_audio_paused(int paused);
+void bs_web_game_ended(const char* why);
+}
+
+namespace bs {
+namespace {
+
+struct WebGame {
+  std::unique_ptr<WindowSession> session;
+  double last = 0;
+  bool hidden = false;
+  bool drewFirst = false;
+  bool soundReady = false;
+  bool ended = false;
+  int canvasW = 0, canvasH = 0;
+  long touchId = -1;  // the finger that drives the pointer; later fingers are ignored
+  bool mouseDown = false;
+  std::string reply;  // what the last test-hook call returned
+};
+
+WebGame* gGame = nullptr;
+
+// Page coordinates (CSS pixels from the canvas's top-left: it fills the page) to
+// framebuffer pixels from the bottom-left, at any devicePixelRatio.
+Vec2 ToFramebuffer(double cssX, double cssY) {
+  double cw = 0, ch = 0;
+  emscripten_get_element_css_size("#canvas", &cw, &ch);
+  int fw = 1, fh = 1;
+  glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
+  const double sx = cw > 0 ? fw / cw : 1.0, sy = ch > 0 ? fh / ch : 1.0;
+  return {static_cast<float>(cssX * sx), static_cast<float>(fh - cssY * sy)};
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  WebGame& g = *gGame;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const Vec2 at = ToFramebuffer(t.clientX, t.clientY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (g.touchId >= 0 || g.mouseDown) continue;
+      g.touchId = t.identifier;
+      g.session->PointerButton(true, at);
+    } else if (t.identifier == g.touchId) {
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        g.session->PointerMove(at);
+      } else {
+        g.session->PointerButton(false, at);
+        g.touchId = -1;
+      }
+    }
+  }
+  return EM_TRUE;  // no emulated mouse events after a touch
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  WebGame& g = *gGame;
+  if (g.touchId >= 0) return EM_TRUE;
+  const Vec2 at = ToFramebuffer(e->clientX, e->clientY);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0 || g.mouseDown) return EM_FALSE;
+      g.mouseDown = true;
+      g.session->PointerButton(true, at);
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button != 0 || !g.mouseDown) return EM_FALSE;
+      g.mouseDown = false;
+      g.session->PointerButton(false, at);
+      return EM_TRUE;
+    default:
+      g.session->PointerMove(at);
+      return EM_FALSE;
+  }
+}
+
+void End(const char* why) {
+  WebGame& g = *gGame;
+  if (g.ended) return;
+  g.ended = true;
+  emscripten_cancel_main_loop();
+  g.session->host().Flush();
+  bs_web_audio_paused(1);
+  bs_web_sync_now();
+  bs_web_game_ended(why);
+}
+
+void Frame() {
+  WebGame& g = *gGame;
+  if (g.hidden || g.ended) return;
+  int w = 0, h = 0;
+  bs_web_canvas_pixels(&w, &h);
+  if (w > 0 && h > 0 && (w != g.canvasW || h != g.canvasH)) {
+    glfwSetWindowSize(g.session->window(), w, h);
+    g.canvasW = w;
+    g.canvasH = h;
+  }
+  const double now = emscripten_get_now() / 1000.0;
+  const double dt = now - g.last;
+  g.last = now;
+  WindowSession& s = *g.session;
+  s.Step(dt);
+  if (s.Done()) {
+    End("quit");
+    return;
+  }
+  s.Draw();
+  const bool first = !g.drewFirst;
+  g.drewFirst = true;
+  // Sounds are made between the first frames, while the loader shows, one batch a frame.
+  if (!first && !g.soundReady) g.soundReady = !s.PrepareSoundStep();
+  bs_web_after_frame(first ? 1 : 0);
+}
+
+}  // namespace
+
+int RunWeb(int argc, char** argv, const std::string& contentDir,
+           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
+  std::vector<char*> args;
+  std::string dataFlag = "--data-dir", dataDir = "/data";
+  args.push_back(dataFlag.data());
+  args.push_back(dataDir.data());
+  for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+  PlayOptions options;
+  const std::string bad = ParsePlayArgs(static_cast<int>(args.size()), args.data(), &options);
+  if (!bad.empty() && bad != "help") {
+    std::fprintf(stderr, "bankshot: page arguments: %s\n", bad.c_str());
+    bs_web_game_ended(("bad page arguments: " + bad).c_str());
+    return 2;
+  }
+  gGame = new WebGame;
+  gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, art);
+  std::string error;
+  if (!gGame->session->Open(&error)) {
+    std::fprintf(stderr, "bankshot: %s\n", error.c_str());
+    bs_web_game_ended(error.c_str());
+    return 1;
+  }
+  // The page's own touch and mouse handlers feed the pointer: the browser's GLFW reports a
+  // touch as a click at the canvas corner.
+  GLFWwindow* win = gGame->session->window();
+  glfwSetMouseButtonCallback(win, nullptr);
+  glfwSetCursorPosCallback(win, nullptr);
+  const char* canvas = "#canvas";
+  emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, OnMouse);
+  // A press that leaves the canvas still ends where it is let go.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
+  bs_web_install_page();
+  gGame->last = emscripten_get_now() / 1000.0;
+  emscripten_set_main_loop(Frame, 0, 0);
+  return 0;
+}
+
+}  // namespace bs
+
+// Called by the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void bs_web_visibility(int hidden) {
+  using bs::gGame;
+  if (!gGame || gGame->ended || gGame->hidden == (hidden != 0)) return;
+  gGame->hidden = hidden != 0;
+  if (gGame->hidden) {
+    // Whatever the game wrote reaches IndexedDB before the page may be thrown away.
+    gGame->session->host().Flush();
+    bs_web_sync_now();
+    bs_web_audio_paused(1);
+  } else {
+    gGame->last = emscripten_get_now() / 1000.0;  // the hidden time is not game time
+    bs_web_audio_paused(0);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void bs_web_back() {
+  if (bs::gGame && !bs::gGame->ended) bs::gGame->session->RequestBack();
+}
+
+// Test hooks: small state as JSON, and the whole world as `bankshot sim` dumps it.
+EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
+  using bs::gGame;
+  if (!gGame || !gGame->session) return "{}";
+  bs::World& w = gGame->session->world();
+  bs::Json j;
+  j["scene"] = w.ActiveScene().name;
+  j["buildIndex"] = w.ActiveScene().buildIndex;
+  j["time"] = w.NowPrecise();
+  j["ended"] = gGame->ended;
+  j["hidden"] = gGame->hidden;
+  j["soundReady"] = gGame->soundReady;
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
+  j["framebuffer"] = {fw, fh};
+  const bs::PointerState& p = w.pointer();
+  j["pointer"] = {{"held", p.held}, {"x", p.screenPosition.x}, {"y", p.screenPosition.y}};
+  if (bs::SdkHub* sdks = bs::FindSdks(w)) {
+    j["consentVisible"] = sdks->consent().Overlay().visible;
+    j["advertVisible"] = sdks->adverts().Overlay().visible;
+  }
+  gGame->reply = j.dump();
+  return gGame->reply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* bs_web_dump() {
+  using bs::gGame;
+  if (!gGame || !gGame->session) return "{}";
+  gGame->reply = bs::DumpHost(gGame->session->host()).dump();
+  return gGame->reply.c_str();
+}
+
+}  // extern "C"

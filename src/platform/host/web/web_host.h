@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/data/registry.h"
+#include "platform/host/art_makers.h"
+
+namespace bs {
+
+// The game in a browser page: the window's session, driven by the page's animation frames
+// instead of a loop of its own, sized to the page, played by touch or mouse, its saved game
+// on IndexedDB. `argv` holds the page's query as play arguments; `--data-dir` is the
+// page's own. Returns at once once the first scene is up; the page runs the rest.
+int RunWeb(int argc, char** argv, const std::string& contentDir,
+           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art);
+
+}  // namespace bs

@@ -1,0 +1,104 @@
+// The page's side of the browser host: canvas size, saved games on IndexedDB, page
+// visibility, the back button and the figures the browser test reads.
+mergeInto(LibraryManager.library, {
+  bs_web_install_page__deps: ['$FS'],
+  bs_web_install_page: function () {
+    var page = Module.bankshotPage = Module.bankshotPage || {};
+    page.dirty = false;
+    page.syncing = false;
+    page.syncs = 0;
+    page.maxGapMs = 0;
+    page.frames = 0;
+    page.last = 0;
+
+    // Anything written under /data marks the saved game for the next sync out.
+    var underData = function (p) { return typeof p === 'string' && p.indexOf('/data') === 0; };
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      rename(from, to);
+      if (underData(to)) page.dirty = true;
+    };
+    var unlink = FS.unlink;
+    FS.unlink = function (p) {
+      unlink(p);
+      if (underData(p)) page.dirty = true;
+    };
+    var close = FS.close;
+    FS.close = function (stream) {
+      var wrote = stream && underData(stream.path) && (stream.flags & 3) !== 0;
+      close(stream);
+      if (wrote) page.dirty = true;
+    };
+
+    var hidden = function () { Module['_bs_web_visibility'](1); };
+    document.addEventListener('visibilitychange', function () {
+      Module['_bs_web_visibility'](document.visibilityState === 'hidden' ? 1 : 0);
+    });
+    window.addEventListener('pagehide', hidden);
+    window.addEventListener('pageshow', function () {
+      if (document.visibilityState !== 'hidden') Module['_bs_web_visibility'](0);
+    });
+
+    // The back button is the game's Back: one page entry of our own takes each press.
+    history.pushState({ bankshot: true }, '');
+    window.addEventListener('popstate', function () {
+      if (page.ended) return;
+      history.pushState({ bankshot: true }, '');
+      Module['_bs_web_back']();
+    });
+  },
+
+  bs_web_canvas_pixels: function (w, h) {
+    var canvas = Module['canvas'];
+    var r = canvas.getBoundingClientRect();
+    var dpr = window.devicePixelRatio || 1;
+    HEAP32[w >> 2] = Math.max(1, Math.round(r.width * dpr));
+    HEAP32[h >> 2] = Math.max(1, Math.round(r.height * dpr));
+  },
+
+  bs_web_after_frame__deps: ['$FS', 'bs_web_sync_now'],
+  bs_web_after_frame: function (first) {
+    var page = Module.bankshotPage;
+    var now = performance.now();
+    if (first) {
+      page.firstFrameMs = now;
+      if (Module['onFirstFrame']) Module['onFirstFrame'](now);
+    } else if (page.frames > 0) {
+      page.maxGapMs = Math.max(page.maxGapMs, now - page.last);
+    }
+    page.last = now;
+    page.frames++;
+    if (page.dirty && !page.syncing) _bs_web_sync_now();
+  },
+
+  bs_web_sync_now__deps: ['$FS'],
+  bs_web_sync_now: function () {
+    var page = Module.bankshotPage;
+    if (page.syncing) {
+      page.dirty = true;  // once this one is done
+      return;
+    }
+    page.dirty = false;
+    page.syncing = true;
+    FS.syncfs(false, function (err) {
+      page.syncing = false;
+      if (err) console.error('bankshot: saving to IndexedDB failed: ' + err);
+      else page.syncs++;
+    });
+  },
+
+  bs_web_audio_paused__deps: ['$AL', 'emscripten_alcDevicePauseSOFT', 'emscripten_alcDeviceResumeSOFT'],
+  bs_web_audio_paused: function (paused) {
+    if (typeof AL === 'undefined' || !AL.deviceRefCounts) return;
+    for (var id in AL.deviceRefCounts) {
+      if (paused) _emscripten_alcDevicePauseSOFT(+id);
+      else _emscripten_alcDeviceResumeSOFT(+id);
+    }
+  },
+
+  bs_web_game_ended: function (why) {
+    var page = Module.bankshotPage = Module.bankshotPage || {};
+    page.ended = UTF8ToString(why);
+    if (Module['onGameEnded']) Module['onGameEnded'](page.ended);
+  },
+});
