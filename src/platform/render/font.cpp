@@ -237,9 +237,13 @@ bool Font::LoadBaked(const std::string& path, std::string* error) {
     if (error) *error = "baked font '" + path + "': " + why;
     return false;
   };
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return fail("cannot open it");
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One read: a byte at a time is slow where the browser's file system sits under it.
+  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return fail("cannot read it");
   if (bytes.size() < sizeof kMagic || bytes.compare(0, sizeof kMagic, kMagic, sizeof kMagic) != 0)
     return fail("not a baked font file");
   Reader r{bytes, sizeof kMagic};
