@@ -17,9 +17,11 @@ PACKAGES=(
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick sox
   # the first-minute test in the window: real X pointer events
   xdotool
-  # browser tests
-  chromium
+  # browser tests: Debian's chromium driven by npm's playwright-core (tests/web)
+  chromium nodejs
 )
+# Debian's nodejs comes without npm; a nodejs from elsewhere may bring its own.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 # Root is only needed when something has to change.
 as_root() {
@@ -88,3 +90,12 @@ if ((${#missing[@]})); then
     apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 echo "setup.sh: all ${#PACKAGES[@]} packages present"
+
+# The browser tests' npm packages, exactly as the lockfile pins them; no browser download.
+WEB_TESTS=$(cd "$(dirname "$0")/../tests/web" && pwd)
+STAMP=$WEB_TESTS/node_modules/.installed-from-lock
+if ! cmp -s "$WEB_TESTS/package-lock.json" "$STAMP" 2>/dev/null; then
+  echo "setup.sh: installing the browser tests' npm packages"
+  (cd "$WEB_TESTS" && npm ci --no-audit --no-fund --ignore-scripts)
+  cp "$WEB_TESTS/package-lock.json" "$STAMP"
+fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: the native suite under ctest, then the
-# browser compile. Either failing fails the run.
+# browser build and its tests in chromium. Any failing fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,9 +24,23 @@ stamp ctest
 
 web_ok=1
 bash scripts/web-build.sh || web_ok=0
-stamp "browser compile"
+stamp "browser build"
 
-# ctest's own tally, plus the browser compile counted as one more check.
+# The page in Debian's chromium (tests/web): node --test prints its own tally.
+browser_ok=0 browser_pass=0 browser_fail=1
+WEB_LOG=$BUILD_DIR/browser-tests.log
+if ((web_ok)); then
+  browser_ok=1
+  site=$(cd "${WEB_BUILD_DIR:-build-web}/site" && pwd)
+  (cd tests/web && BANKSHOT_SITE=$site node --test 2>&1) | tee "$WEB_LOG" || browser_ok=0
+  browser_pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
+  browser_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
+  browser_pass=${browser_pass:-0} browser_fail=${browser_fail:-1}
+  ((browser_ok)) || ((browser_fail > 0)) || browser_fail=1
+fi
+stamp "browser tests"
+
+# ctest's own tally, the browser build counted as one more check, and the browser tests.
 passed=0 failed=0
 if tally=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$BUILD_DIR/ctest.log" | tail -1); then
   read -r failed _ _ _ _ total <<<"$tally"
@@ -34,8 +48,10 @@ if tally=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$BUILD_DIR/ctest.log" |
 fi
 ((ctest_ok)) || ((failed > 0)) || failed=1
 if ((web_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+passed=$((passed + browser_pass)) failed=$((failed + browser_fail))
 
 ((ctest_ok)) && echo "test.sh: native tests ok" || echo "test.sh: native tests FAILED"
-((web_ok)) && echo "test.sh: browser compile ok" || echo "test.sh: browser compile FAILED"
+((web_ok)) && echo "test.sh: browser build ok" || echo "test.sh: browser build FAILED"
+((browser_ok)) && echo "test.sh: browser tests ok" || echo "test.sh: browser tests FAILED (screenshots in tests/web/failures/)"
 echo "test.sh: $passed passed, $failed failed"
-((ctest_ok && web_ok))
+((ctest_ok && web_ok && browser_ok))

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "art/sounds.h"
 #include "art/stereo_loop.h"
@@ -186,15 +187,49 @@ void Arpeggio(StereoLoop& loop) {
   }
 }
 
+PcmClip MixMusic(StereoLoop& drums, StereoLoop& music);
+
 }  // namespace
 
-PcmClip BuildMusicLoop() {
-  StereoLoop drums(kFrames), music(kFrames);
-  Drums(drums);
-  Bass(music);
-  Pad(music);
-  Arpeggio(music);
+struct MusicBuilder::Parts {
+  StereoLoop drums{kFrames}, music{kFrames};
+};
 
+MusicBuilder::MusicBuilder() : parts_(std::make_unique<Parts>()) {}
+MusicBuilder::~MusicBuilder() = default;
+
+bool MusicBuilder::Step() {
+  switch (stage_++) {
+    case 0:
+      Drums(parts_->drums);
+      return true;
+    case 1:
+      Bass(parts_->music);
+      return true;
+    case 2:
+      Pad(parts_->music);
+      return true;
+    case 3:
+      Arpeggio(parts_->music);
+      return true;
+    case 4:
+      clip_ = MixMusic(parts_->drums, parts_->music);
+      return false;
+    default:
+      return false;
+  }
+}
+
+PcmClip BuildMusicLoop() {
+  MusicBuilder b;
+  while (b.Step()) {
+  }
+  return b.Take();
+}
+
+namespace {
+
+PcmClip MixMusic(StereoLoop& drums, StereoLoop& music) {
   // Side-chain pump: the other voices dip under each kick on the beat.
   Track pump(kStep * 4);
   for (size_t i = 0; i < pump.size(); ++i)
@@ -235,5 +270,7 @@ PcmClip BuildMusicLoop() {
   }
   return clip;
 }
+
+}  // namespace
 
 }  // namespace bs::art

@@ -101,46 +101,45 @@ Track Melody(const std::vector<Note>& notes, float length, float duty, float bri
 
 }  // namespace
 
-std::vector<PcmClip> BuildGameSounds() {
-  std::vector<PcmClip> clips;
-  clips.push_back(Finish("shot", Gunshot(150, 9000, 0.3f, 11), 0.89f));
-  clips.push_back(Finish("enemy_shot", Gunshot(110, 5000, 0.32f, 23), 0.85f));
-  clips.push_back(Finish("ricochet", Ping(2600, 1500, 0.4f, 0.01f, 37), 0.75f));
+std::vector<std::function<PcmClip()>> GameSoundMakers() {
+  std::vector<std::function<PcmClip()>> m;
+  m.push_back([] { return Finish("shot", Gunshot(150, 9000, 0.3f, 11), 0.89f); });
+  m.push_back([] { return Finish("enemy_shot", Gunshot(110, 5000, 0.32f, 23), 0.85f); });
+  m.push_back([] { return Finish("ricochet", Ping(2600, 1500, 0.4f, 0.01f, 37), 0.75f); });
 
-  {  // A bullet spending itself against a wall: dull knock and dust.
+  m.push_back([] {  // A bullet spending itself against a wall: dull knock and dust.
     Noise noise(41);
     Svf dust;
     Osc knock;
-    clips.push_back(Finish("hit",
-                           Render(0.22f,
-                                  [&](float t) {
-                                    return dust.Band(noise.Next(), Glide(t, 2500, 700, 0.04f),
-                                                     1.0f) *
-                                               Decay(t, 0.05f) +
-                                           knock.Sine(Glide(t, 260, 90, 0.03f)) * Decay(t, 0.05f);
-                                  }),
-                           0.8f));
-  }
-  {  // The gunman falls: a thud under a sinking, wavering tone.
+    return Finish("hit",
+                  Render(0.22f,
+                         [&](float t) {
+                           return dust.Band(noise.Next(), Glide(t, 2500, 700, 0.04f), 1.0f) *
+                                      Decay(t, 0.05f) +
+                                  knock.Sine(Glide(t, 260, 90, 0.03f)) * Decay(t, 0.05f);
+                         }),
+                  0.8f);
+  });
+  m.push_back([] {  // The gunman falls: a thud under a sinking, wavering tone.
     Noise noise(53);
     Svf thud, tone;
     Osc saw, lfo;
-    clips.push_back(Finish("death_player",
-                           Render(1.1f,
-                                  [&](float t) {
-                                    float hz = Glide(t, 440, 98, 0.35f) * (1 + 0.03f * lfo.Sine(7));
-                                    float v = tone.Low(saw.Saw(hz), 1400 * Decay(t, 0.6f) + 200) *
-                                              Attack(t, 0.01f) * Decay(t, 0.45f);
-                                    float fall = thud.Low(noise.Next(), 220) * Decay(t, 0.09f) * 3;
-                                    return 0.7f * v + 0.6f * fall;
-                                  }),
-                           0.85f));
-  }
-  clips.push_back(Finish("death_enemy1", Grunt(170, 105, 640, 1100, 0.5f, 61), 0.8f));
-  clips.push_back(Finish("death_enemy2", Grunt(140, 85, 470, 820, 0.6f, 67), 0.8f));
-  clips.push_back(Finish("death_enemy3", Grunt(200, 120, 780, 1250, 0.45f, 71), 0.8f));
+    return Finish("death_player",
+                  Render(1.1f,
+                         [&](float t) {
+                           float hz = Glide(t, 440, 98, 0.35f) * (1 + 0.03f * lfo.Sine(7));
+                           float v = tone.Low(saw.Saw(hz), 1400 * Decay(t, 0.6f) + 200) *
+                                     Attack(t, 0.01f) * Decay(t, 0.45f);
+                           float fall = thud.Low(noise.Next(), 220) * Decay(t, 0.09f) * 3;
+                           return 0.7f * v + 0.6f * fall;
+                         }),
+                  0.85f);
+  });
+  m.push_back([] { return Finish("death_enemy1", Grunt(170, 105, 640, 1100, 0.5f, 61), 0.8f); });
+  m.push_back([] { return Finish("death_enemy2", Grunt(140, 85, 470, 820, 0.6f, 67), 0.8f); });
+  m.push_back([] { return Finish("death_enemy3", Grunt(200, 120, 780, 1250, 0.45f, 71), 0.8f); });
 
-  {  // Rounds into the magazine: two clacks, then a rising chirp.
+  m.push_back([] {  // Rounds into the magazine: two clacks, then a rising chirp.
     Noise noise(79);
     Svf clack;
     Track chirp =
@@ -150,32 +149,31 @@ std::vector<PcmClip> BuildGameSounds() {
       return clack.Band(n, 2800, 3) * (Decay(s, 0.008f) + Decay(s - 0.07f, 0.008f)) * 2.5f;
     });
     for (size_t i = 0; i < t.size(); ++i) t[i] += 0.45f * chirp[i];
-    clips.push_back(Finish("ammo", t, 0.8f));
-  }
-  {  // A medal lands: two bell strikes a fifth apart.
+    return Finish("ammo", t, 0.8f);
+  });
+  m.push_back([] {  // A medal lands: two bell strikes a fifth apart.
     Osc a[4], b[4];
-    clips.push_back(Finish("medal",
-                           Render(0.9f,
-                                  [&](float t) {
-                                    return Bell(a, Midi(88), t) +
-                                           (t > 0.1f ? Bell(b, Midi(95), t - 0.1f) : 0.0f);
-                                  }),
-                           0.8f));
-  }
-  {  // Score count-up: a tiny wooden tick.
+    return Finish("medal",
+                  Render(0.9f,
+                         [&](float t) {
+                           return Bell(a, Midi(88), t) +
+                                  (t > 0.1f ? Bell(b, Midi(95), t - 0.1f) : 0.0f);
+                         }),
+                  0.8f);
+  });
+  m.push_back([] {  // Score count-up: a tiny wooden tick.
     Noise noise(83);
     Svf wood;
     Osc tone;
-    clips.push_back(Finish("tick",
-                           Render(0.05f,
-                                  [&](float t) {
-                                    return tone.Sine(2300) * Decay(t, 0.007f) +
-                                           0.4f * wood.Band(noise.Next(), 4000, 2) *
-                                               Decay(t, 0.004f);
-                                  }),
-                           0.6f));
-  }
-  {  // Extra ricochet reward: three rising pings and a sparkle.
+    return Finish("tick",
+                  Render(0.05f,
+                         [&](float t) {
+                           return tone.Sine(2300) * Decay(t, 0.007f) +
+                                  0.4f * wood.Band(noise.Next(), 4000, 2) * Decay(t, 0.004f);
+                         }),
+                  0.6f);
+  });
+  m.push_back([] {  // Extra ricochet reward: three rising pings and a sparkle.
     Track out(Samples(0.7f), 0.0f);
     const float starts[] = {0.0f, 0.08f, 0.16f};
     for (int k = 0; k < 3; ++k) {
@@ -188,32 +186,41 @@ std::vector<PcmClip> BuildGameSounds() {
     Track sparkle =
         Melody({{0.24f, 96, 0.06f}, {0.3f, 100, 0.06f}, {0.36f, 103, 0.2f}}, 0.7f, 0.5f, 4);
     for (size_t i = 0; i < out.size(); ++i) out[i] += 0.35f * sparkle[i];
-    clips.push_back(Finish("extra_ricochet", out, 0.8f));
-  }
-  {  // Menu press: a soft, short blip.
+    return Finish("extra_ricochet", out, 0.8f);
+  });
+  m.push_back([] {  // Menu press: a soft, short blip.
     Osc tone;
-    clips.push_back(Finish("button",
-                           Render(0.09f,
-                                  [&](float t) {
-                                    return tone.Sine(Glide(t, 950, 620, 0.02f)) *
-                                           Attack(t, 0.002f) * Decay(t, 0.025f);
-                                  }),
-                           0.6f));
-  }
-  clips.push_back(Finish("win",
-                         Melody({{0.0f, 72, 0.14f},
-                                 {0.13f, 76, 0.14f},
-                                 {0.26f, 79, 0.14f},
-                                 {0.39f, 84, 0.9f},
-                                 {0.39f, 76, 0.9f},
-                                 {0.39f, 79, 0.9f}},
-                                1.45f, 0.5f, 3.5f),
-                         0.8f));
-  clips.push_back(
-      Finish("lose",
-             Melody({{0.0f, 67, 0.3f}, {0.3f, 66, 0.3f}, {0.6f, 65, 0.3f}, {0.9f, 64, 0.7f}}, 1.65f,
-                    0.35f, 2.0f),
-             0.8f));
+    return Finish("button",
+                  Render(0.09f,
+                         [&](float t) {
+                           return tone.Sine(Glide(t, 950, 620, 0.02f)) * Attack(t, 0.002f) *
+                                  Decay(t, 0.025f);
+                         }),
+                  0.6f);
+  });
+  m.push_back([] {
+    return Finish("win",
+                  Melody({{0.0f, 72, 0.14f},
+                          {0.13f, 76, 0.14f},
+                          {0.26f, 79, 0.14f},
+                          {0.39f, 84, 0.9f},
+                          {0.39f, 76, 0.9f},
+                          {0.39f, 79, 0.9f}},
+                         1.45f, 0.5f, 3.5f),
+                  0.8f);
+  });
+  m.push_back([] {
+    return Finish("lose",
+                  Melody({{0.0f, 67, 0.3f}, {0.3f, 66, 0.3f}, {0.6f, 65, 0.3f}, {0.9f, 64, 0.7f}},
+                         1.65f, 0.35f, 2.0f),
+                  0.8f);
+  });
+  return m;
+}
+
+SoundBank BuildGameSounds() {
+  SoundBank clips;
+  for (const auto& make : GameSoundMakers()) clips.push_back(make());
   return clips;
 }
 

@@ -12,12 +12,16 @@
 
 namespace bs {
 
+// Sound is made in slices, so a host without threads can spread it over frames: each call
+// does one slice, appends the clips it finished to `out`, and says whether more is left.
+using SoundWork = std::function<bool(SoundBank& out)>;
+
 struct ArtMakers {
   std::function<Atlas()> atlas;
   // False with a line saying why; text then does not show.
   std::function<bool(Font&, std::string*)> font;
-  std::function<SoundBank()> effects;
-  std::function<PcmClip()> music;  // the looping background track, named "music"
+  // A fresh piece of work for every session: every effect and the looping "music".
+  std::function<SoundWork()> sounds;
 };
 
 }  // namespace bs

@@ -11,12 +11,15 @@
 
 #include "platform/host/headless_dump.h"
 #include "platform/host/window/window_host.h"
+#include "platform/render/camera.h"
 #include "platform/sdk/sdk_hub.h"
+#include "platform/ui/ui_layout.h"
 
 // The page's side, in web_page.js.
 extern "C" {
 void bs_web_install_page();
 void bs_web_canvas_pixels(int* w, int* h);
+void bs_web_resize(int w, int h);
 void bs_web_after_frame(int first);
 void bs_web_sync_now();
 void bs_web_audio_paused(int paused);
@@ -112,7 +115,7 @@ void Frame() {
   int w = 0, h = 0;
   bs_web_canvas_pixels(&w, &h);
   if (w > 0 && h > 0 && (w != g.canvasW || h != g.canvasH)) {
-    glfwSetWindowSize(g.session->window(), w, h);
+    bs_web_resize(w, h);
     g.canvasW = w;
     g.canvasH = h;
   }
@@ -222,6 +225,56 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
     j["consentVisible"] = sdks->consent().Overlay().visible;
     j["advertVisible"] = sdks->adverts().Overlay().visible;
   }
+  gGame->reply = j.dump();
+  return gGame->reply.c_str();
+}
+
+// Where something is on the page, in CSS pixels from the top-left, for a test's finger:
+// "overlay:consent|decline|dismiss|close", "world:X,Y" or a UI object's path.
+EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
+  using bs::gGame;
+  if (!gGame || !gGame->session) return "{}";
+  bs::World& w = gGame->session->world();
+  int fw = 1, fh = 1;
+  glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
+  double cw = 0, ch = 0;
+  emscripten_get_element_css_size("#canvas", &cw, &ch);
+  const double kx = cw > 0 ? cw / fw : 1, ky = ch > 0 ? ch / fh : 1;
+  const std::string q = what ? what : "";
+  bs::Rect r;  // framebuffer pixels, origin bottom-left
+  bool found = false;
+  if (q.rfind("overlay:", 0) == 0) {
+    if (bs::SdkHub* sdks = bs::FindSdks(w)) {
+      const std::string b = q.substr(8);
+      const bs::ConsentOverlay c = sdks->consent().Overlay();
+      const bs::AdvertOverlay a = sdks->adverts().Overlay();
+      const bs::OverlayRect o = b == "consent"   ? c.consentRect
+                                : b == "decline" ? c.declineRect
+                                : b == "dismiss" ? c.dismissRect
+                                                 : a.closeRect;
+      r = {o.x * fw, o.y * fh, o.w * fw, o.h * fh};
+      found = true;
+    }
+  } else if (q.rfind("world:", 0) == 0) {
+    float x = 0, y = 0;
+    if (std::sscanf(q.c_str() + 6, "%f,%f", &x, &y) == 2)
+      if (bs::Camera* cam = bs::MainCamera(w)) {
+        const bs::Vec3 p = cam->WorldToScreenPoint({x, y, 0}, fw, fh);
+        r = {p.x, p.y, 0, 0};
+        found = true;
+      }
+  } else if (bs::Object* o = w.FindByPath(q)) {
+    r = bs::ComputeScreenRect(*o, fw, fh);
+    found = true;
+  }
+  if (!found) return "{}";
+  bs::Json j;
+  j["x"] = r.x * kx;
+  j["y"] = (fh - r.y - r.h) * ky;
+  j["w"] = r.w * kx;
+  j["h"] = r.h * ky;
+  j["cx"] = (r.x + r.w * 0.5) * kx;
+  j["cy"] = (fh - r.y - r.h * 0.5) * ky;
   gGame->reply = j.dump();
   return gGame->reply.c_str();
 }

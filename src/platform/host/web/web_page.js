@@ -56,6 +56,18 @@ mergeInto(LibraryManager.library, {
     HEAP32[h >> 2] = Math.max(1, Math.round(r.height * dpr));
   },
 
+  // The browser's GLFW treats a window the size of the screen as a request for full screen
+  // (and then for pointer lock): the canvas is sized here, and GLFW told.
+  bs_web_resize__deps: ['$GLFW', '$Browser'],
+  bs_web_resize: function (w, h) {
+    Browser.setCanvasSize(w, h);
+    var win = GLFW.active;
+    if (win) {
+      win.width = w;
+      win.height = h;
+    }
+  },
+
   bs_web_after_frame__deps: ['$FS', 'bs_web_sync_now'],
   bs_web_after_frame: function (first) {
     var page = Module.bankshotPage;

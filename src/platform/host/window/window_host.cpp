@@ -87,9 +87,17 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // Sounds take a while to synthesize and nothing needs them before the first Play.
   // A screenshot is silent; a replay in the window is heard like a game.
   const bool sound = options_.screenshot.empty();
-  if (sound) {
-    if (art_.effects) effects_ = std::async(kBeside, art_.effects);
-    if (art_.music) music_ = std::async(kBeside, art_.music);
+  if (sound && art_.sounds) {
+    if (kBeside == std::launch::async) {
+      sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
+        SoundBank bank;
+        while (work(bank)) {
+        }
+        return bank;
+      });
+    } else {
+      soundWork_ = art_.sounds();
+    }
   }
 
   std::vector<InputEvent> events;
@@ -179,22 +187,23 @@ void WindowSession::OpenSound() {
     std::fprintf(stderr, "bankshot play: %s; playing without sound\n", why.c_str());
     return;
   }
-  mixer_->SetClipProvider([this](const std::string& name, OpenAlMixer& m) {
-    if (effects_.valid())
-      for (const PcmClip& c : effects_.get()) m.AddClip(c);
-    if (name == "music" && music_.valid()) m.AddClip(music_.get());
+  // A clip played before the sound is all made waits for the rest.
+  mixer_->SetClipProvider([this](const std::string&, OpenAlMixer&) {
+    if (sounds_.valid())
+      for (const PcmClip& c : sounds_.get()) mixer_->AddClip(c);
+    while (PrepareSoundStep()) {
+    }
   });
   host_->world().SetMixer(mixer_.get());
 }
 
 bool WindowSession::PrepareSoundStep() {
-  if (!mixer_) return false;
-  if (effects_.valid()) {
-    for (const PcmClip& c : effects_.get()) mixer_->AddClip(c);
-    return true;
-  }
-  if (music_.valid()) mixer_->AddClip(music_.get());
-  return false;
+  if (!mixer_ || !soundWork_) return false;
+  SoundBank done;
+  const bool more = soundWork_(done);
+  for (const PcmClip& c : done) mixer_->AddClip(c);
+  if (!more) soundWork_ = nullptr;
+  return more;
 }
 
 void WindowSession::SetPointerSource(PointerSource* source) {

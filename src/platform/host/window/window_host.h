@@ -64,9 +64,9 @@ class WindowSession {
   void PointerMove(Vec2 position) { mouse_.OnMove(position); }
   // Back as Escape gives it, at the start of the next frame.
   void RequestBack() { backPressed_ = true; }
-  // Makes the next sound clips that are not made yet and hands them to the mixer: a host
-  // without threads calls it between frames so no clip is made on first play. False once
-  // every clip is in.
+  // Makes the next slice of the sound and hands what is done to the mixer: a host without
+  // threads calls it between frames so no clip is made on first play. False once every
+  // clip is in.
   bool PrepareSoundStep();
 
   // Window callbacks land here.
@@ -92,8 +92,8 @@ class WindowSession {
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
-  std::future<SoundBank> effects_;
-  std::future<PcmClip> music_;
+  std::future<SoundBank> sounds_;  // made beside the loop where there are threads
+  SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
   std::unique_ptr<HeadlessHost> host_;
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;
