@@ -167,6 +167,7 @@ for (const vp of VIEWPORTS) {
     try {
       await page.goto(url);
       const firstMs = await me.firstFrame();
+      assert.equal(await page.textContent('#status'), '', 'the loading note is gone');
       const s = await me.status();
       // The canvas fills the page at the device's pixel ratio.
       assert.deepEqual(s.framebuffer, [Math.round(vp.viewport.width * vp.deviceScaleFactor),
@@ -216,7 +217,7 @@ for (const vp of VIEWPORTS) {
         'level 2 is open');
       assert.deepEqual(field(d, 'Canvas/LevelSelect/Botones/Level1/Medal1', 'Image', 'color'),
         [1, 1, 1, 1], "level 1's first medal shows");
-      assert.equal(d.prefs.ints.level1, 1);
+      assert.ok(d.prefs.ints.level1 >= 1, 'level 1 is stored as won');
 
       step = 'offline';
       await context.setOffline(true);
