@@ -16,6 +16,8 @@ const FAILURES = path.join(here, 'failures');
 const SITE_FILES = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm',
   'game.data', 'icon-192.png', 'icon-512.png'];
 
+const LEVEL1 = JSON.parse(readFileSync(path.join(here, '../../content/solutions/level01.json'), 'utf8'));
+
 const VIEWPORTS = [
   { name: 'desktop', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, touch: false },
   { name: 'phone', viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, touch: true },
@@ -194,7 +196,9 @@ for (const vp of VIEWPORTS) {
 
       step = 'level 1';
       await me.scene('Level1');
-      await me.shoot([3, -1.5], [6, -3]);
+      // The stored solution's first shot (content/solutions/), aimed by a drag towards it.
+      const aim = LEVEL1.shots[0].aim;
+      await me.shoot([aim[0] - 2, aim[1] - 1], aim);
       await me.until('the level-complete menu', async () =>
         object(await me.dump(), 'Level/LevelComplete').activeInHierarchy, 10);
       // Everything the level wrote is on IndexedDB before the page goes.
