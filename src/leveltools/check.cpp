@@ -188,6 +188,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
       problem(e.path, "outside the walls");
     for (const Box& s : in.solids)
       if (Overlap(e.box, s)) problem(e.path, "overlaps " + s.path + " at the start");
+    if (in.player && Overlap(e.box, in.playerBox)) problem(e.path, "overlaps the player at the start");
     for (size_t j = i + 1; j < in.enemies.size(); ++j)
       if (Overlap(e.box, in.enemies[j].box)) problem(e.path, "overlaps " + in.enemies[j].path + " at the start");
     for (const auto& [p, name] : {std::pair{e.a, e.aPath}, std::pair{e.b, e.bPath}})

@@ -119,6 +119,8 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
   if (bs::Object* p = w.FindWithTag("Player")) {
     in.player = true;
     in.playerPos = V2(p->Position());
+    if (auto* c = p->GetComponent<bs::BoxCollider>()) in.playerBox = BoxOf(*c);
+    else in.playerBox.centre = in.playerPos, in.playerBox.path = p->Path();
     auto* ap = p->GetComponent<Apuntar>();
     in.apuntar = ap != nullptr;
     in.playerDamage = p->GetComponent<PlayerDamage>() != nullptr;

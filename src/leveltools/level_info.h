@@ -44,6 +44,7 @@ struct LevelInfo {
   int levelControls = 0;
   bool player = false, apuntar = false, playerDamage = false, walking = false;
   bs::Vec2 playerPos{};
+  Box playerBox;  // his hit area, switched on or not
   float fireOffset = 0.67f;  // muzzle ahead of the player's centre
   int ammo = 0, maxRebotes = 0;
   std::vector<int> thresholds;

@@ -110,6 +110,11 @@ TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
       {"enemy outside the walls",
        DirectLevel(kGoodThresholds, R"({"name": "Enemy1", "template": "Enemy", "position": [9.4, -3], "rotation": 90})"),
        "Enemy1: outside the walls"},
+      {"enemy on the player",
+       DirectLevel(kGoodThresholds, std::string(kEnemyAhead) +
+                                        R"(, {"name": "Enemy2", "template": "Enemy", "position": [-5.6, -3]})",
+                   R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}, "Enemy2#Enemy": {"speed": 0, "puntoA": "Enemy2", "puntoB": "Enemy2"})"),
+       "Enemy2: overlaps the player at the start"},
       {"patrol through a wall",
        DirectLevel(kGoodThresholds, std::string(R"({"name": "Cover", "position": [6, 0],
           "components": [{"type": "BoxCollider", "size": [3, 0.5]}]},
