@@ -120,6 +120,37 @@ TEST_F(OverlayInput, APressThatOutlivesItsOverlayStaysTheOverlays) {
   EXPECT_EQ(Shots(), 1);
 }
 
+// A lost level's advert, from the game's own advert manager, closed by a held press on its
+// close button; the failure menu under it then takes a held press on Retry.
+TEST_F(OverlayInput, TheLossAdvertClosesAndTheFailureMenuAnswersAfterIt) {
+  Start("Loader", false);
+  ASSERT_TRUE(Until([&] { return world().ActiveScene().name == "MainMenu"; }, 3));
+  player.RunFor(1.2);
+  player.Play(HeldScript().Press(0.05, ScreenCentre(world(), "Canvas/Home/Continue")));
+  ASSERT_TRUE(Until([&] { return world().ActiveScene().name == "Level1"; }, 3));
+  player.RunFor(1.0);
+  // Lost for want of shots (set up by hand); the failure menu comes with the advert.
+  world().FindWithTag("MainCamera")->GetComponent<GameControl>()->ammo = 0;
+  ASSERT_TRUE(Until([&] { return AdvertUp(); }, 2)) << "no advert on a loss";
+  const std::string retry = "Level/LevelFailed/Panel/Retry";
+  ASSERT_TRUE(world().FindByPath(retry)->activeInHierarchy());
+  // Under the advert the menu takes nothing.
+  player.Play(HeldScript().Press(0.05, ScreenCentre(world(), retry)));
+  player.RunFor(0.3);
+  EXPECT_EQ(host->prefs().GetInt("noAmmoFail", -1), -1);
+  ASSERT_TRUE(Until([&] { return Sdks().adverts().Overlay().closeAvailable; }, 3));
+  player.Play(HeldScript().Press(0.05, ScreenCentre(Sdks().adverts().Overlay().closeRect)));
+  player.RunFor(0.3);
+  EXPECT_FALSE(AdvertUp());
+  player.Play(HeldScript().Press(0.05, ScreenCentre(world(), retry)));
+  player.RunFor(0.3);
+  EXPECT_EQ(host->prefs().GetInt("noAmmoFail", -1), 1);
+  ASSERT_TRUE(Until([&] { return world().FindByPath(retry) == nullptr ||
+                                 !world().FindByPath(retry)->activeInHierarchy(); }, 2))
+      << "Retry did not reload the level";
+  EXPECT_EQ(world().ActiveScene().name, "Level1");
+}
+
 // What a finger cannot reach while an overlay covers the screen, a script cannot either.
 TEST_F(OverlayInput, ClicksAndSlidersByPathWaitForTheOverlay) {
   Start("0", true);
