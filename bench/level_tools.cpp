@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -40,6 +41,12 @@ std::vector<lt::Shot> Fan(int n) {
 }
 
 std::map<std::string, double> gSingleThreadRate;
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
 std::mutex gRateMutex;
 
 // Candidates decided per second on `threads` threads, on the busiest test level; `scaling` is
@@ -49,9 +56,10 @@ void BM_SolverThroughput(benchmark::State& state) {
   const lt::LevelRef level = Level("TestPatrol");
   const std::vector<lt::Shot> fan = Fan(8 * threads);
   long decided = 0;
-  double seconds = 0;
+  double seconds = 0, cpu = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = ProcessCpuSeconds();
     lt::ParallelFor(fan.size(), threads, [&](size_t i) {
       lt::RunSpec s;
       s.events = lt::EventsForShots({fan[i]});
@@ -59,17 +67,23 @@ void BM_SolverThroughput(benchmark::State& state) {
       benchmark::DoNotOptimize(lt::RunLevel(kContent, level, s).outcome);
     });
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += ProcessCpuSeconds() - c0;
     decided += static_cast<long>(fan.size());
   }
   const double rate = decided / seconds;
+  // Per second of CPU the threads got: on a busy machine the wall-clock scaling is the
+  // machine's, this one is the tool's own (1 means no cost of running side by side).
+  const double perCpu = decided / cpu;
+  state.counters["candidates_per_cpu_second"] = perCpu;
   state.counters["candidates_per_second"] = rate;
   state.counters["per_thread"] = rate / threads;
   std::lock_guard<std::mutex> lock(gRateMutex);
-  if (threads == 1) gSingleThreadRate["patrol"] = rate;
+  if (threads == 1) gSingleThreadRate["patrol"] = rate, gSingleThreadRate["cpu"] = perCpu;
   if (gSingleThreadRate.count("patrol")) {
     const double scaling = rate / gSingleThreadRate["patrol"];
     state.counters["scaling"] = scaling;
     state.counters["scaling_per_core"] = scaling / threads;
+    state.counters["cpu_efficiency"] = perCpu / gSingleThreadRate["cpu"];
   }
 }
 

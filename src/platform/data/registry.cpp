@@ -139,19 +139,23 @@ Component* ResolveComponentRef(const Json& j, const LoadContext& c, std::string&
 
 const char* ComponentTypeNameOf(const std::type_info& t) {
   // Demangled once per type; class names are the registered names by house rule.
-  // Hosts on several threads (the level tools) register their types at once.
+  // Hosts on several threads (the level tools) register their types at once: each thread
+  // keeps the names it has asked for, so the shared table is locked once per type and thread.
+  // The shared table never drops an entry, so the names it hands out stay valid.
+  thread_local std::map<const std::type_info*, const char*> seen;
+  if (auto hit = seen.find(&t); hit != seen.end()) return hit->second;
   static std::mutex mutex;
   static std::map<std::string, std::string> cache;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = cache.find(t.name());
-  if (it != cache.end()) return it->second.c_str();
+  if (it != cache.end()) return seen[&t] = it->second.c_str();
   int status = 0;
   char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
   std::string name = status == 0 && d ? d : t.name();
   std::free(d);
   size_t colon = name.rfind("::");
   if (colon != std::string::npos) name = name.substr(colon + 2);
-  return cache.emplace(t.name(), name).first->second.c_str();
+  return seen[&t] = cache.emplace(t.name(), name).first->second.c_str();
 }
 
 // ---- Codecs ----
