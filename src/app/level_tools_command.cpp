@@ -102,8 +102,14 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   }
   std::vector<lt::LevelRef> levels;
   if (args.empty()) {
-    levels = lt::LevelsWithSolutions(contentDir);
+    std::vector<lt::LevelRef> without;
+    levels = lt::LevelsWithSolutions(contentDir, &without);
     if (levels.empty()) return std::cerr << "bankshot check: no level has a stored solution\n", 1;
+    if (!without.empty()) {
+      std::cerr << "check: " << without.size() << " level file(s) without a stored solution, not checked:";
+      for (const lt::LevelRef& r : without) std::cerr << " " << r.label;
+      std::cerr << "\n";
+    }
   }
   for (const std::string& a : args) {
     lt::LevelRef r;

@@ -115,7 +115,7 @@ std::string SolutionPath(const std::string& contentDir, const LevelRef& level) {
   return contentDir + "/solutions/" + level.stem + ".json";
 }
 
-std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir) {
+std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir, std::vector<LevelRef>* without) {
   std::vector<LevelRef> out;
   bs::SceneList list;
   std::string err;
@@ -131,9 +131,12 @@ std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir) {
     if (!IsLevelIndex(e.buildIndex)) continue;
     LevelRef r;
     if (!ResolveLevel(e.name, contentDir, &r, &err)) continue;
-    std::error_code ec;
-    if (!fs::is_regular_file(SolutionPath(contentDir, r), ec)) continue;
     if (!files.insert(r.file).second) continue;
+    std::error_code ec;
+    if (!fs::is_regular_file(SolutionPath(contentDir, r), ec)) {
+      if (without) without->push_back(r);
+      continue;
+    }
     out.push_back(r);
   }
   return out;

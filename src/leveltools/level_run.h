@@ -19,8 +19,10 @@ struct LevelRef {
 
 bool ResolveLevel(const std::string& arg, const std::string& contentDir, LevelRef* out,
                   std::string* error);
-// Level scenes of the list (1-80, 90-96) whose file has a stored solution, each file once.
-std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir);
+// Level scenes of the list (1-80, 90-96) whose file has a stored solution, each file once;
+// the level scenes without one go to `without` when it is given.
+std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir,
+                                          std::vector<LevelRef>* without = nullptr);
 std::string SolutionPath(const std::string& contentDir, const LevelRef& level);
 
 struct RunSpec {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include "leveltools/check.h"
@@ -180,13 +181,31 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     });
     for (auto& f : found) cands.insert(cands.end(), f.begin(), f.end());
     std::vector<Node> results(cands.size());
+    // A line every few seconds while a long batch runs, with the best win met so far in it.
+    std::mutex progressMutex;
+    double lastSaid = elapsed();
+    int bestSoFar = haveBest ? best.res.score : -1;
+    std::atomic<size_t> done{0};
     ParallelFor(cands.size(), o.jobs, [&](size_t i) {
       if (elapsed() > o.budget) return;
       Node nn;
       nn.shots = beam[cands[i].node].shots;
       nn.shots.push_back(cands[i].shot);
       nn.res = run(nn.shots, 8.0);
+      const bool won = nn.res.outcome == Outcome::Won;
+      const int score = nn.res.score;
       results[i] = std::move(nn);
+      ++done;
+      std::lock_guard<std::mutex> lock(progressMutex);
+      if (won) bestSoFar = std::max(bestSoFar, score);
+      if (elapsed() - lastSaid >= 3.0) {
+        lastSaid = elapsed();
+        char line[200];
+        std::snprintf(line, sizeof line, "%s: shot %d: %zu of %zu candidates, %ld tried in all, best %s, %.1f s",
+                      level.label.c_str(), stage, done.load(), cands.size(), candidates.load(),
+                      bestSoFar >= 0 ? std::to_string(bestSoFar).c_str() : "none yet", lastSaid);
+        say(line);
+      }
     });
     std::vector<Node> next;
     for (Node& n : results) {
