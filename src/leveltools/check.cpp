@@ -255,6 +255,9 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
     out.score = canon.score;
     return finish();
   }
+  // Errors met while the solution plays (a binding that fails when a menu opens, say).
+  for (size_t i = in.logErrors.size(); i < canon.logErrors.size(); ++i)
+    problem("log", canon.logErrors[i] + " (while the solution plays)");
   out.score = canon.score;
   out.medals = canon.medals;
   out.banks = canon.banksPerShot;
