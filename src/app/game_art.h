@@ -6,7 +6,9 @@
 namespace bs {
 
 // The sprites are painted and the sounds synthesised by the art library; the glyphs are
-// baked from the installed font, or read already baked from `bakedFont` when it is given.
-ArtMakers GameArtMakers(const std::string& bakedFont = "");
+// baked from the installed font. With `bakedDir` (the browser page), the atlas and the
+// glyphs are read as bankshot_site_assets made them at build time: font.bin, atlas.png and
+// atlas.json.
+ArtMakers GameArtMakers(const std::string& bakedDir = "");
 
 }  // namespace bs

@@ -12,8 +12,10 @@
 
 namespace {
 
-const char* kSolveUsage = "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
-const char* kCheckUsage = "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n";
+const char* kSolveUsage =
+    "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
+const char* kCheckUsage =
+    "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n";
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -33,9 +35,11 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
     const bool hasValue = i + 1 < argc;
     double d;
     if (a == "--shots" && hasValue) {
-      if (!IntArg(argv[++i], 1, 6, &o.maxShots)) return std::cerr << "bankshot solve: --shots needs 1 to 6\n", 2;
+      if (!IntArg(argv[++i], 1, 6, &o.maxShots))
+        return std::cerr << "bankshot solve: --shots needs 1 to 6\n", 2;
     } else if (a == "--jobs" && hasValue) {
-      if (!IntArg(argv[++i], 1, 1024, &o.jobs)) return std::cerr << "bankshot solve: --jobs needs 1 to 1024\n", 2;
+      if (!IntArg(argv[++i], 1, 1024, &o.jobs))
+        return std::cerr << "bankshot solve: --jobs needs 1 to 1024\n", 2;
     } else if (a == "--budget" && hasValue) {
       if (!bs::ParseNumberArg(argv[++i], &d) || !(d > 0) || d > 1e6)
         return std::cerr << "bankshot solve: --budget needs seconds above 0\n", 2;
@@ -58,23 +62,27 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
   if (levelArg.empty()) return std::cerr << kSolveUsage, 2;
   lt::LevelRef level;
   std::string err;
-  if (!lt::ResolveLevel(levelArg, contentDir, &level, &err)) return std::cerr << "bankshot solve: " << err << "\n", 1;
+  if (!lt::ResolveLevel(levelArg, contentDir, &level, &err))
+    return std::cerr << "bankshot solve: " << err << "\n", 1;
   o.progress = [](const std::string& line) { std::cerr << "solve " << line << "\n"; };
   const lt::SolveResult r = lt::Solve(contentDir, level, o);
-  if (!r.error.empty()) return std::cerr << "bankshot solve: " << level.label << ": " << r.error << "\n", 1;
+  if (!r.error.empty())
+    return std::cerr << "bankshot solve: " << level.label << ": " << r.error << "\n", 1;
   if (!r.found) {
     std::cerr << "bankshot solve: " << level.label << ": no win found in " << r.candidates
               << " candidates and " << r.seconds << " s\n";
     return 1;
   }
-  std::fprintf(stderr, "solve %s: best %d points, %d medal(s), %zu shot(s); %ld candidates in %.1f s\n",
+  std::fprintf(stderr,
+               "solve %s: best %d points, %d medal(s), %zu shot(s); %ld candidates in %.1f s\n",
                level.label.c_str(), r.solution.score, r.solution.medals, r.solution.shots.size(),
                r.candidates, r.seconds);
   if (outPath.empty() || outPath == "-") {
     std::cout << lt::SolutionText(r.solution);
     return 0;
   }
-  if (!lt::SaveSolution(outPath, r.solution, &err)) return std::cerr << "bankshot solve: " << err << "\n", 1;
+  if (!lt::SaveSolution(outPath, r.solution, &err))
+    return std::cerr << "bankshot solve: " << err << "\n", 1;
   return 0;
 }
 
@@ -85,7 +93,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   for (int i = 0; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--jobs" && i + 1 < argc) {
-      if (!IntArg(argv[++i], 1, 1024, &o.jobs)) return std::cerr << "bankshot check: --jobs needs 1 to 1024\n", 2;
+      if (!IntArg(argv[++i], 1, 1024, &o.jobs))
+        return std::cerr << "bankshot check: --jobs needs 1 to 1024\n", 2;
     } else if (a == "--table") {
       o.table = true;
     } else if (a == "--solution" && i + 1 < argc) {
@@ -114,7 +123,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   for (const std::string& a : args) {
     lt::LevelRef r;
     std::string err;
-    if (!lt::ResolveLevel(a, contentDir, &r, &err)) return std::cerr << "bankshot check: " << err << "\n", 1;
+    if (!lt::ResolveLevel(a, contentDir, &r, &err))
+      return std::cerr << "bankshot check: " << err << "\n", 1;
     levels.push_back(r);
   }
   if (!o.solutionPath.empty() && levels.size() != 1)
@@ -141,15 +151,17 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     runs += c.runs;
   }
   if (o.table) {
-    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies", "shots",
-                "banks", "score", "thresholds", "window", "random", "time");
+    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies", "shots", "banks",
+                "score", "thresholds", "window", "random", "time");
     for (const lt::LevelCheck& c : results) {
       std::string banks, th;
-      for (size_t k = 0; k < c.banks.size(); ++k) banks += (k ? "," : "") + std::to_string(c.banks[k]);
-      for (size_t k = 0; k < c.thresholds.size(); ++k) th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
-      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n", c.level.label.c_str(),
-                  c.enemies, c.shots, banks.c_str(), c.score, th.c_str(), c.narrowest,
-                  c.randomKillShare * 100, c.seconds);
+      for (size_t k = 0; k < c.banks.size(); ++k)
+        banks += (k ? "," : "") + std::to_string(c.banks[k]);
+      for (size_t k = 0; k < c.thresholds.size(); ++k)
+        th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
+      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n",
+                  c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
+                  c.narrowest, c.randomKillShare * 100, c.seconds);
     }
   }
   std::fprintf(stderr, "check: %zu level(s), %d failed, %ld runs\n", results.size(), failed, runs);
@@ -170,11 +182,13 @@ int RunPictureCommand(int argc, char** argv, const std::string& contentDir) {
     } else if (a == "--sheet" && i + 1 < argc) {
       sheet = argv[++i];
     } else if (a == "--jobs" && i + 1 < argc) {
-      if (!IntArg(argv[++i], 1, 1024, &jobs)) return std::cerr << "bankshot picture: --jobs needs 1 to 1024\n", 2;
+      if (!IntArg(argv[++i], 1, 1024, &jobs))
+        return std::cerr << "bankshot picture: --jobs needs 1 to 1024\n", 2;
     } else if (a == "--size" && i + 1 < argc) {
       const std::string v = argv[++i];
       const size_t x = v.find('x');
-      if (x == std::string::npos || !IntArg(v.substr(0, x), 16, 8192, &w) || !IntArg(v.substr(x + 1), 16, 8192, &h))
+      if (x == std::string::npos || !IntArg(v.substr(0, x), 16, 8192, &w) ||
+          !IntArg(v.substr(x + 1), 16, 8192, &h))
         return std::cerr << "bankshot picture: --size needs WxH, 16 to 8192 each\n", 2;
     } else if (a == "--help" || a == "-h") {
       std::cout << usage;
@@ -192,27 +206,33 @@ int RunPictureCommand(int argc, char** argv, const std::string& contentDir) {
     std::vector<lt::LevelRef> levels;
     for (const std::string& a : pos) {
       lt::LevelRef r;
-      if (!lt::ResolveLevel(a, contentDir, &r, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+      if (!lt::ResolveLevel(a, contentDir, &r, &err))
+        return std::cerr << "bankshot picture: " << err << "\n", 1;
       levels.push_back(r);
     }
     const lt::Picture p = lt::DrawSheet(contentDir, levels, jobs, &err);
     if (!err.empty()) return std::cerr << "bankshot picture: " << err << "\n", 1;
-    if (!lt::SavePicture(p, sheet, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+    if (!lt::SavePicture(p, sheet, &err))
+      return std::cerr << "bankshot picture: " << err << "\n", 1;
     return 0;
   }
   if (pos.size() != 2) return std::cerr << usage, 2;
   lt::LevelRef level;
-  if (!lt::ResolveLevel(pos[0], contentDir, &level, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+  if (!lt::ResolveLevel(pos[0], contentDir, &level, &err))
+    return std::cerr << "bankshot picture: " << err << "\n", 1;
   lt::Solution sol;
   bool have = false;
   if (!solutionPath.empty()) {
-    if (!lt::LoadSolution(solutionPath, &sol, &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+    if (!lt::LoadSolution(solutionPath, &sol, &err))
+      return std::cerr << "bankshot picture: " << err << "\n", 1;
     have = true;
   } else {
     have = lt::LoadSolution(lt::SolutionPath(contentDir, level), &sol, &err);
   }
   const lt::PictureResult r = lt::DrawLevel(contentDir, level, have ? &sol : nullptr, w, h);
-  if (!r.error.empty()) return std::cerr << "bankshot picture: " << level.label << ": " << r.error << "\n", 1;
-  if (!lt::SavePicture(r.picture, pos[1], &err)) return std::cerr << "bankshot picture: " << err << "\n", 1;
+  if (!r.error.empty())
+    return std::cerr << "bankshot picture: " << level.label << ": " << r.error << "\n", 1;
+  if (!lt::SavePicture(r.picture, pos[1], &err))
+    return std::cerr << "bankshot picture: " << err << "\n", 1;
   return 0;
 }

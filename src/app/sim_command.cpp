@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "platform/host/command_args.h"
 #include "app/register_game.h"
 #include "platform/data/register_platform.h"
+#include "platform/host/command_args.h"
 #include "platform/host/demo_behaviours.h"
 #include "platform/host/headless_dump.h"
 #include "platform/host/headless_host.h"

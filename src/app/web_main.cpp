@@ -1,4 +1,4 @@
-// The bankshot page: the game in the browser host, its content and baked glyphs preloaded.
+// The bankshot page: the game in the browser host, its content, atlas and glyphs preloaded.
 #include "app/game_art.h"
 #include "app/register_game.h"
 #include "platform/data/register_platform.h"
@@ -15,5 +15,5 @@ void RegisterForThePage(bs::Registry& registry) {
 
 int main(int argc, char** argv) {
   return bs::RunWeb(argc - 1, argv + 1, "/content", RegisterForThePage,
-                    bs::GameArtMakers("/font.bin"));
+                    bs::GameArtMakers("/baked"));
 }

@@ -165,7 +165,6 @@ TEST_F(FontTest, BakedFileReadsBackTheSameFont) {
     EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
     EXPECT_EQ(back.sdf, F().sdf) << c.what;
   }
-  std::remove(path.c_str());
 }
 
 TEST(Utf8, DecodesTextAndSurvivesBadBytes) {
