@@ -332,27 +332,47 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       return centred[a].narrowest > centred[b].narrowest;
     return banks(a) < banks(b);
   });
-  size_t pick = order.empty() ? 0 : order.front();
-  for (size_t i : order) {
+  auto holds = [&](const std::vector<Shot>& shots) {
     RunSpec first;
-    first.events = EventsForShots(centred[i].shots);
+    first.events = EventsForShots(shots);
     const RunResult r = RunLevel(contentDir, level, first);
     int variantRuns = 0;
     const auto failures = ReplayVariants(contentDir, level, first.events, r.enemyFired, o.jobs,
                                          &variantRuns, 1);
     candidates += variantRuns + 1;
-    if (failures.empty()) {
-      pick = i;
+    if (!failures.empty()) say(level.label + ": a win set aside: " + failures.front());
+    return failures.empty();
+  };
+  std::vector<Shot> chosen = centred.empty() ? best.shots : centred[order.front()].shots;
+  bool held = false;
+  for (size_t i : order)
+    if (holds(centred[i].shots)) {
+      chosen = centred[i].shots;
+      held = true;
       break;
     }
-    say(level.label + ": a win set aside: " + failures.front());
-    if (i == order.back()) say(level.label + ": no win holds at every frame time; keeping the best");
+  // Then lower scores, best first: a win a person can repeat beats a higher one by luck.
+  if (!held) {
+    std::vector<const Node*> rest;
+    for (const Node& n : wins)
+      if (n.res.score < target) rest.push_back(&n);
+    std::stable_sort(rest.begin(), rest.end(),
+                     [](const Node* a, const Node* b) { return a->res.score > b->res.score; });
+    for (size_t i = 0; i < rest.size() && i < 12 && elapsed() < o.budget * 1.5; ++i)
+      if (holds(rest[i]->shots)) {
+        chosen = rest[i]->shots;
+        held = true;
+        say(level.label + ": kept a win of " + std::to_string(rest[i]->res.score) +
+            " points that holds at every frame time and seed");
+        break;
+      }
   }
+  if (!held) say(level.label + ": no win holds at every frame time and seed; keeping the best");
 
   // Measure the chosen solution as check does, to record its windows.
   Solution sol;
-  sol.events = EventsForShots(centred.empty() ? best.shots : centred[pick].shots);
-  sol.shots = centred.empty() ? best.shots : centred[pick].shots;
+  sol.events = EventsForShots(chosen);
+  sol.shots = chosen;
   std::string rel = level.file;
   const std::string prefix = contentDir + "/";
   if (rel.rfind(prefix, 0) == 0) rel = rel.substr(prefix.size());
