@@ -40,6 +40,9 @@ def wall_object(name, w, sprite):
         {"type": "BoxCollider", "size": [r(w.w), r(w.h)]},
         {"type": "SpriteRenderer", "sprite": sprite, "size": [r(w.w), r(w.h)]},
     ]
+    if w.vanish:
+        # A wall that goes: removed at its time, like the effects that remove themselves.
+        c["components"].append({"type": "DestruirObjeto", "tiempo": r(w.vanish)})
     return c
 
 

@@ -17,16 +17,17 @@ class Wall:
     w: float
     h: float
     angle: float = 0.0  # degrees, counter-clockwise
+    vanish: float = 0.0  # seconds after the start when the wall is removed; 0 = never
 
 
 HUD_BAY = Wall(-7.1, 4.5375, 5.8, 2.175)
 
 
-def seg(a, b, t=0.5):
+def seg(a, b, t=0.5, vanish=0.0):
     """A wall of thickness t from point a to point b (centre line)."""
     dx, dy = b[0] - a[0], b[1] - a[1]
     return Wall((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, math.hypot(dx, dy), t,
-                math.degrees(math.atan2(dy, dx)))
+                math.degrees(math.atan2(dy, dx)), vanish)
 
 
 ENEMY_DEFAULTS = {"tiempoReaccion": 1, "tiempoVolverAPatrullar": 1, "rangoVision": 10,
@@ -190,6 +191,15 @@ def validate(level):
         for j, f in enumerate(level.enemies[k:], k + 1):
             if not e.speed and not f.speed and math.hypot(e.x - f.x, e.y - f.y) < 0.75:
                 out.append("enemies %d and %d overlap" % (k, j))
+    for k, e in enumerate(level.enemies, 1):
+        for i, rot in enumerate(level.rotors, 1):
+            reach = math.hypot(rot.w, rot.h) / 2 + enemy_r
+            pts = [(e.x, e.y)] + ([(e.bx, e.by)] if e.speed else [])
+            if min(_seg_dist((rot.x, rot.y), pts[0], pts[-1]), 99) < reach:
+                out.append("enemy %d within the sweep of rotor %d" % (k, i))
+    for i, rot in enumerate(level.rotors, 1):
+        if math.hypot(level.player[0] - rot.x, level.player[1] - rot.y) < math.hypot(rot.w, rot.h) / 2 + player_r:
+            out.append("player within the sweep of rotor %d" % i)
     for k, b in enumerate(level.boxes, 1):
         if not inside((b.x, b.y), box_r):
             out.append("box %d off the arena" % k)
