@@ -252,6 +252,9 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
     problem("solution", Describe(canon) + (canon.storedMedals >= 0 && canon.outcome == Outcome::Won
                                                ? ", medal record " + std::to_string(canon.storedMedals)
                                                : "") + ", not three medals");
+    if (canon.outcome == Outcome::Won && !th.empty() && th.back() > canon.score)
+      problem("LevelControl", "pointsToMedalla3 is " + std::to_string(th.back()) +
+                                  ", above the solution's score of " + std::to_string(canon.score));
     out.score = canon.score;
     return finish();
   }
@@ -261,8 +264,6 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   out.score = canon.score;
   out.medals = canon.medals;
   out.banks = canon.banksPerShot;
-  if (!th.empty() && th.back() > canon.score)
-    problem("LevelControl", "pointsToMedalla3 is above the solution's score");
 
   int variantRuns = 0;
   for (const std::string& f : ReplayVariants(contentDir, level, sol.events, canon.enemyFired,

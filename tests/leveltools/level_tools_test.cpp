@@ -102,7 +102,7 @@ TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
        "LevelControl: pointsToMedalla1 is 60, above the 50 points"},
       {"third medal above the solution's score",
        DirectLevel(R"({"pointsToMedalla1": 50, "pointsToMedalla2": 100, "pointsToMedalla3": 160})", kEnemyAhead),
-       "not three medals"},
+       "LevelControl: pointsToMedalla3 is 160, above the solution's score of 150"},
       {"enemy inside a wall",
        DirectLevel(kGoodThresholds, std::string(R"({"name": "Block", "position": [6, -3.2],
           "components": [{"type": "BoxCollider", "size": [1, 1]}]}, )") + kEnemyAhead),
