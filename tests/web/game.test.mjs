@@ -196,6 +196,26 @@ for (const vp of VIEWPORTS) {
 
       step = 'level 1';
       await me.scene('Level1');
+
+      // The phone is locked for a second (the page hidden: the browser's visibility event,
+      // raised here by hand): no frame advances, and play resumes where it was.
+      step = 'hidden page';
+      const before = (await me.status()).time;
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await page.waitForTimeout(1000);
+      const hidden = await me.status();
+      assert.ok(hidden.hidden, 'the game knows the page is hidden');
+      assert.ok(hidden.time - before < 0.3, `game time ran on while hidden: ${before} -> ${hidden.time}`);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await me.until('play to resume', async () => (await me.status()).time > hidden.time + 0.2);
+      assert.ok((await me.status()).time - hidden.time < 1, 'the hidden second was not played');
+      step = 'level 1';
       // The stored solution's first shot (content/solutions/), aimed by a drag towards it.
       const aim = LEVEL1.shots[0].aim;
       await me.shoot([aim[0] - 2, aim[1] - 1], aim);
@@ -205,6 +225,11 @@ for (const vp of VIEWPORTS) {
       await me.until('the save to reach IndexedDB', () =>
         page.evaluate(() => !Module.bankshotPage.dirty && !Module.bankshotPage.syncing &&
           Module.bankshotPage.syncs > 0), 5);
+
+      // The browser's back button is the game's Back: from the level to the main menu.
+      step = 'back button';
+      await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => {});
+      await me.scene('MainMenu', 5, 0);
 
       step = 'reload';
       await page.reload();
