@@ -258,6 +258,23 @@ for (const vp of VIEWPORTS) {
       await me.press('Canvas/Home/Levels');
       await me.until('the level select offline', async () =>
         !object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+      assert.equal(await page.isVisible('#turn'), false, 'no "turn your phone" note in landscape');
+      if (vp.touch) {
+        // Turned upright: the game keeps its letterboxed view and the page asks to turn back.
+        step = 'portrait';
+        await page.setViewportSize({ width: vp.viewport.height, height: vp.viewport.width });
+        assert.equal(await page.isVisible('#turn'), true, 'the "turn your phone" note shows');
+        const w = vp.viewport.height * vp.deviceScaleFactor;
+        await me.until('the canvas to follow', async () => {
+          const fb = (await me.status()).framebuffer;
+          return fb[0] === Math.round(w) && Math.abs(fb[1] - w * 9 / 16) <= 1;
+        }, 5);
+        // Still played by touch there: Back on the level select returns to the home page.
+        await page.waitForTimeout(300);
+        await me.press('Canvas/LevelSelect/Back');
+        await me.until('the home page upright', async () =>
+          object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+      }
       assert.deepEqual(errors, []);
     } catch (e) {
       mkdirSync(FAILURES, { recursive: true });

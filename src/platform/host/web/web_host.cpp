@@ -19,6 +19,7 @@
 extern "C" {
 void bs_web_install_page();
 void bs_web_canvas_pixels(int* w, int* h);
+void bs_web_canvas_origin(double* x, double* y);
 void bs_web_resize(int w, int h);
 void bs_web_after_frame(int first);
 void bs_web_sync_now();
@@ -44,9 +45,12 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
-// Page coordinates (CSS pixels from the canvas's top-left: it fills the page) to
-// framebuffer pixels from the bottom-left, at any devicePixelRatio.
-Vec2 ToFramebuffer(double cssX, double cssY) {
+// Page coordinates (CSS pixels from the page's top-left) to framebuffer pixels from the
+// canvas's bottom-left, at any devicePixelRatio.
+Vec2 ToFramebuffer(double pageX, double pageY) {
+  double left = 0, top = 0;
+  bs_web_canvas_origin(&left, &top);
+  const double cssX = pageX - left, cssY = pageY - top;
   double cw = 0, ch = 0;
   emscripten_get_element_css_size("#canvas", &cw, &ch);
   int fw = 1, fh = 1;
@@ -229,7 +233,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   return gGame->reply.c_str();
 }
 
-// Where something is on the page, in CSS pixels from the top-left, for a test's finger:
+// Where something is on the page, in CSS pixels from the page's top-left, for a test's finger:
 // "overlay:consent|decline|dismiss|close", "world:X,Y" or a UI object's path.
 EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
   using bs::gGame;
@@ -269,12 +273,14 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
   }
   if (!found) return "{}";
   bs::Json j;
-  j["x"] = r.x * kx;
-  j["y"] = (fh - r.y - r.h) * ky;
+  double left = 0, top = 0;
+  bs_web_canvas_origin(&left, &top);
+  j["x"] = left + r.x * kx;
+  j["y"] = top + (fh - r.y - r.h) * ky;
   j["w"] = r.w * kx;
   j["h"] = r.h * ky;
-  j["cx"] = (r.x + r.w * 0.5) * kx;
-  j["cy"] = (fh - r.y - r.h * 0.5) * ky;
+  j["cx"] = left + (r.x + r.w * 0.5) * kx;
+  j["cy"] = top + (fh - r.y - r.h * 0.5) * ky;
   gGame->reply = j.dump();
   return gGame->reply.c_str();
 }

@@ -48,6 +48,12 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  bs_web_canvas_origin: function (x, y) {
+    var r = Module['canvas'].getBoundingClientRect();
+    HEAPF64[x >> 3] = r.left;
+    HEAPF64[y >> 3] = r.top;
+  },
+
   bs_web_canvas_pixels: function (w, h) {
     var canvas = Module['canvas'];
     var r = canvas.getBoundingClientRect();
