@@ -96,6 +96,24 @@ def build(n, level):
                 {"type": "RotarObjecto", "speed": rot.speed},
             ]})
 
+    if level.walk:
+        wk = level.walk
+        overrides["Player"]["components"] = [
+            {"type": "MoverPlayer", "speed": r(wk.speed), "rotSpeed": 5,
+             "puntoA": "Path/A", "puntoB": "Path/B", "puntoC": "Path/C"}]
+        marks = [{"name": n, "position": [r(pt[0]), r(pt[1])],
+                  "components": [{"type": "SpriteRenderer", "sprite": "waypoint", "sortingOrder": 1}]}
+                 for n, pt in (("A", wk.a), ("B", wk.b), ("C", wk.c))]
+        objects.append({"name": "Path", "children": marks})
+        for i, (x, y, w, h) in enumerate(wk.pads, 1):
+            # Pads are on layer 2, which rays ignore: a pad never hides the gunman from a guard.
+            objects.append({"name": "Zona%d" % i, "position": [r(x), r(y)], "layer": 2,
+                            "components": [
+                                {"type": "BoxCollider", "isTrigger": True, "size": [r(w), r(h)]},
+                                {"type": "SpriteRenderer", "sprite": "zone", "size": [r(w), r(h)],
+                                 "sortingOrder": 0},
+                                {"type": "ZonaPlayer", "movPlayer": "Player"}]})
+
     waypoints = []
     enemies = []
     for i, e in enumerate(level.enemies, 1):

@@ -76,6 +76,16 @@ class Rotor:
 
 
 @dataclass
+class Walk:
+    """The gunman's one walk, from a over b to c (he starts on a), started by pressing a pad."""
+    a: tuple
+    b: tuple
+    c: tuple
+    speed: float = 4
+    pads: list = field(default_factory=list)  # (x, y, w, h) of each pad
+
+
+@dataclass
 class Level:
     chapter: int
     idea: str
@@ -86,6 +96,7 @@ class Level:
     enemies: list = field(default_factory=list)
     boxes: list = field(default_factory=list)
     rotors: list = field(default_factory=list)
+    walk: Walk = None
     enemy_bounces: int = None
     expect: int = None  # score to aim the thresholds at before a solution is stored
 
@@ -206,6 +217,16 @@ def validate(level):
         for i, w in enumerate(walls):
             if dist_to_wall((b.x, b.y), w) < box_r:
                 out.append("box %d inside wall %d" % (k, i))
+    if level.walk:
+        wk = level.walk
+        if tuple(level.player) != tuple(wk.a):
+            out.append("the walk must start where the gunman stands")
+        for a, b in ((wk.a, wk.b), (wk.b, wk.c)):
+            if not inside(b, player_r):
+                out.append("walk point %s off the arena" % (b,))
+            for i, w in enumerate(walls):
+                if dist_seg_to_wall(a, b, w) < player_r:
+                    out.append("the walk %s-%s goes through wall %d" % (a, b, i))
     for i, w in enumerate(level.walls, 1):
         if min(w.w, w.h) < 0.3:
             out.append("wall %d thinner than 0.3: too thin to read on a phone" % i)

@@ -1,0 +1,68 @@
+"""Chapter 6, on the move: walking levels (`MoverPlayer`, `ZonaPlayer`): a press on a pad walks
+the gunman from A over B to C once, and where he shoots from is chosen by when he shoots."""
+from levels.design import Box, Level, Rotor, Walk, Wall, along, patrol, seg, sentry
+
+LEVELS = {
+    51: Level(6, "the gunman starts behind a wall that hides the enemy: press the pad, walk out, "
+                 "and shoot from the open.",
+              player=(-7, -3.5), ammo=4, bounces=1,
+              walk=Walk((-7, -3.5), (-7, 0), (-4, 1.5), 4, pads=[(-5, -3.5, 1.6, 1.6)]),
+              walls=[Wall(-5.5, -2, 0.5, 3), Wall(2, 3, 0.5, 4.25)],
+              enemies=[sentry(6, -3, 0), sentry(6.5, -0.5, 90)]),
+    52: Level(6, "a corridor walk: the enemies stand at its far end, seen only from the last "
+                 "stretch.",
+              player=(-8, -4), ammo=4, bounces=1,
+              walk=Walk((-8, -4), (0, -4), (0, -0.5), 3, pads=[(-6, -2.5, 1.6, 1.6)]),
+              walls=[Wall(-4.75, -2.4, 6.5, 0.4), Wall(3, 1.5, 0.5, 7.25)],
+              enemies=[sentry(-4, 2.5, 90), sentry(-6, 0.5, 180)]),
+    53: Level(6, "one enemy is seen from the start, the other from the end of the walk: one shot "
+                 "before, one after.",
+              player=(-7, 2.5), ammo=4, bounces=1,
+              walk=Walk((-7, 2.5), (-2, 2.5), (-2, -3.5), 4, pads=[(-7, 0, 1.6, 1.6)]),
+              walls=[Wall(1, -2, 0.5, 6.25), Wall(-4.5, -2, 3, 0.4)],
+              enemies=[sentry(7, 3.5, 90), sentry(-6, -4, 270), sentry(-0.5, 3.5, 90)]),
+    54: Level(6, "a guard's line crosses the end of the walk: shoot him on the way, before the "
+                 "gunman stands in his sight.",
+              player=(-8, -4), ammo=4, bounces=1,
+              walk=Walk((-8, -4), (-8, 1), (-2, 1), 3, pads=[(-6, -4, 1.6, 1.6)]),
+              walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25)],
+              enemies=[sentry(7, 1, 180, vision=16, react=1.2), sentry(7, -1, 0)]),
+    55: Level(6, "round the corner: the walk turns a corner of the room, and each leg of it "
+                 "opens a different line.",
+              player=(-8, 2.5), ammo=4, bounces=1,
+              walk=Walk((-8, 2.5), (-8, -4), (-1, -4), 4, pads=[(-6, 1, 1.6, 1.6)]),
+              walls=[Wall(-3, 0, 0.5, 5), Wall(3, 0.5, 6, 0.4), Wall(6, -3.5, 0.5, 3.25)],
+              enemies=[sentry(4, 3.5, 90), sentry(8, -0.8, 0), sentry(1, -1.5, 270)]),
+    56: Level(6, "the press on the pad is a shot as well: put the pad between the gunman and "
+                 "the enemy, and the walk and the kill are one press.",
+              player=(-7, -1), ammo=3, bounces=2,
+              walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, 0, 1.6, 1.6)]),
+              walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8)],
+              enemies=[sentry(1, 1, 90), sentry(6, -4, 0), sentry(6, 3, 90)]),
+    57: Level(6, "a slow walk past a patrol: where the gunman is when the patrol crosses his "
+                 "line decides the shot.",
+              player=(-7, -4), ammo=4, bounces=2,
+              walk=Walk((-7, -4), (-1, -4), (-1, 2), 2, pads=[(-8, -1.5, 1.6, 1.6)]),
+              walls=[Wall(2, -2, 0.5, 5), Wall(-4, 1, 3, 0.4)],
+              enemies=[patrol((5, -3.5), (5, 3.5), 2), sentry(8, 4, 90), sentry(-6, 2.5, 90)]),
+    58: Level(6, "one shot, and a box seen only from the end of the walk.",
+              player=(-8, 2.5), ammo=2, bounces=2,
+              walk=Walk((-8, 2.5), (-3, 2.5), (-3, -2), 4, pads=[(-8, 0, 1.6, 1.6)]),
+              walls=[Wall(0, 0.5, 0.5, 6), Wall(4, -2, 4, 0.4)],
+              enemies=[sentry(-7, -4, 270), sentry(5, -1, 0), sentry(6, 3.5, 90)],
+              boxes=[Box(3, -4)]),
+    59: Level(6, "walk out from behind a turning bar: from the end of the walk the bar opens "
+                 "and closes the line to two enemies in turn.",
+              player=(-8, -3.5), ammo=4, bounces=2,
+              walk=Walk((-8, -3.5), (-8, 0), (-5, 0), 3, pads=[(-6, -3.5, 1.6, 1.6)]),
+              walls=[Wall(-6, -1.6, 2, 0.4), Wall(5, 3.5, 0.5, 3.25)],
+              rotors=[Rotor(1, 0, 3, 0.42, 45)],
+              enemies=[sentry(6, 0.5, 0), sentry(7.5, 3.5, 90), sentry(4, -4, 270)]),
+    60: Level(6, "the chapter's test: a long walk, two guards watching its legs, a patrol and a "
+                 "sleeper; shoot each from the one stretch that shows him.",
+              player=(-8, -4), ammo=5, bounces=2,
+              walk=Walk((-8, -4), (-8, 2), (-3, 2), 3, pads=[(-6, -4, 1.6, 1.6)]),
+              walls=[Wall(-6, -1, 0.5, 4), Wall(0, -3, 0.5, 4.25), Wall(4, 2.5, 4, 0.4)],
+              enemies=[sentry(7, 2, 180, vision=16, react=0.6), sentry(-1.5, -4.2, 180, vision=8),
+                       patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)]),
+}
