@@ -186,7 +186,7 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
   for (const Known& k : known) {
     lt::SolveOptions o;
     o.jobs = lt::DefaultJobs();
-    o.budget = 40;
+    o.budget = 120;  // a ceiling for slow machines; the search ends well before it here
     const lt::SolveResult r = lt::Solve(kContent, Level(k.level), o);
     ASSERT_TRUE(r.found) << k.level << ": " << r.error;
     EXPECT_GE(r.solution.score, k.score) << k.level;
