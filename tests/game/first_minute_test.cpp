@@ -14,7 +14,8 @@ TEST(FirstMinute, HeldPressesFromTheLoaderThroughLevelOneToLevelTwo) {
   walk.Run();
   if (::testing::Test::HasFatalFailure()) return;
   const std::string data = UserDataDir(walk.dataDir);
-  ExpectLevel1WonAndLevel2Next(ReadJsonFile(PrefsFilePath(data)), "walk");
+  const bool level2 = !walk.level2ShotsFile.empty();
+  ExpectLevel1WonAndLevel2Next(ReadJsonFile(PrefsFilePath(data)), "walk", level2);
   EXPECT_EQ(ReadJsonFile(ConsentFilePath(data))["decision"], "consent");
   EXPECT_TRUE(walk.host->scriptProblems().empty());
 
@@ -32,7 +33,8 @@ TEST(FirstMinute, HeldPressesFromTheLoaderThroughLevelOneToLevelTwo) {
   EXPECT_EQ(dump["scene"]["name"], "Level2");
   EXPECT_EQ(dump["scriptProblems"], Json::array());
   EXPECT_EQ(dump["sdks"]["consent"]["decision"], "consent");
-  ExpectLevel1WonAndLevel2Next(ReadJsonFile(PrefsFilePath(UserDataDir(dir + "/data"))), "sim");
+  ExpectLevel1WonAndLevel2Next(ReadJsonFile(PrefsFilePath(UserDataDir(dir + "/data"))), "sim",
+                               level2);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

@@ -166,9 +166,11 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   };
   const WalkStep consent = stepAt("consent"), levels = stepAt("Levels"),
                  level1 = stepAt("level 1"), next = stepAt("Next");
-  std::vector<InputEvent> shots;
-  for (const WalkStep& s : walk.steps)
+  std::vector<InputEvent> shots, shots2;
+  for (const WalkStep& s : walk.steps) {
     if (s.what.rfind("level 1's shots", 0) == 0) shots = s.events;
+    if (s.what.rfind("level 2's shots", 0) == 0) shots2 = s.events;
+  }
   ASSERT_FALSE(shots.empty());
 
   const std::string dir = MakeTempDir("first-minute-window");
@@ -241,17 +243,21 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   // 0.3 s: the aim follows the finger only on frames that see it held, and a loaded machine's
   // frames can be longer than the script's 0.1 s presses.
   Sleep(1.0);
-  double clock = shots.front().t, downAt = clock;
-  for (const InputEvent& e : shots) {
-    const double due = e.kind == InputEvent::Kind::Up ? std::max(e.t, downAt + 0.3) : e.t;
-    Sleep(due - clock);
-    clock = due;
-    if (e.kind == InputEvent::Kind::Down) downAt = clock;
-    const std::string to = "mousemove --window " + win.id + " " + win.At(e.position);
-    if (e.kind == InputEvent::Kind::Down) ASSERT_TRUE(win.Xdo(to + " mousedown 1"));
-    if (e.kind == InputEvent::Kind::Move) ASSERT_TRUE(win.Xdo(to));
-    if (e.kind == InputEvent::Kind::Up) ASSERT_TRUE(win.Xdo("mouseup 1"));
-  }
+  auto fire = [&](const std::vector<InputEvent>& events) {
+    double clock = events.front().t, downAt = clock;
+    for (const InputEvent& e : events) {
+      const double due = e.kind == InputEvent::Kind::Up ? std::max(e.t, downAt + 0.3) : e.t;
+      Sleep(due - clock);
+      clock = due;
+      if (e.kind == InputEvent::Kind::Down) downAt = clock;
+      const std::string to = "mousemove --window " + win.id + " " + win.At(e.position);
+      if (e.kind == InputEvent::Kind::Down && !win.Xdo(to + " mousedown 1")) return false;
+      if (e.kind == InputEvent::Kind::Move && !win.Xdo(to)) return false;
+      if (e.kind == InputEvent::Kind::Up && !win.Xdo("mouseup 1")) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(fire(shots));
   ASSERT_TRUE(WaitFor([&] { return prefInt(LevelKey(1).c_str()) >= 1; }, 20))
       << "level 1 was not won by the shots of " << walk.shotsFile << "; see "
       << Snapshot(win, "shots");
@@ -261,8 +267,16 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
 
   const std::string shot = std::string(BANKSHOT_BINARY) + "-first-minute.png";
   EXPECT_TRUE(Sh(OnDisplay("import -window " + win.id + " " + shot))) << "no screenshot";
+  // Level 2 as well, from its stored solution, once it is a designed level.
+  if (!shots2.empty()) {
+    Sleep(1.0);
+    ASSERT_TRUE(fire(shots2));
+    ASSERT_TRUE(WaitFor([&] { return prefInt(LevelKey(2).c_str()) >= 1; }, 20))
+        << "level 2 was not won by the shots of " << walk.level2ShotsFile << "; see "
+        << Snapshot(win, "shots2");
+  }
   EXPECT_EQ(win.Stop(), 0) << Output("cat " + log);
-  ExpectLevel1WonAndLevel2Next(ReadJsonFile(prefsFile), "window");
+  ExpectLevel1WonAndLevel2Next(ReadJsonFile(prefsFile), "window", !shots2.empty());
   // The window's level panel (level number, ricochets, bullets) is level 2's as it starts,
   // drawn by the same game from a script; level 1's differs in some 120 pixels.
   const std::string ref = dir + "/level2.png";

@@ -1,6 +1,7 @@
 #pragma once
 // A newcomer's first minute, played with nothing but pointer presses: the consent form's
-// "Consent", the menu's Levels, level 1, the level's shots, then Next. The walk runs headless
+// "Consent", the menu's Levels, level 1, the level's shots, Next, and level 2's shots once level 2 is
+// a designed level with a stored solution. The walk runs headless
 // and learns where each press lands (on the scripts' 1920 x 1080 screen); the window test
 // makes the same presses with X events.
 #include <gtest/gtest.h>
@@ -26,17 +27,19 @@
 
 namespace bs::test {
 
-// Level 1's shots: its stored solution when there is one (content/solutions/<scene file
-// stem>.json, e.g. level01.json), else the test's own for the stand-in level.
-inline std::string Level1ShotsFile(const World& w) {
-  const SceneEntry* e = w.sceneList().ByIndex(1);
+// Level n's shots: its stored solution when there is one (content/solutions/<scene file
+// stem>.json, e.g. level01.json); for level 1 without one, the test's own for the stand-in
+// level, and "" for level 2 without one.
+inline std::string LevelShotsFile(const World& w, int n) {
+  const SceneEntry* e = w.sceneList().ByIndex(n);
   if (e) {
     const std::string stem = std::filesystem::path(e->file).stem().string();
     const std::string solution = std::string(BANKSHOT_CONTENT_DIR) + "/solutions/" + stem + ".json";
-    if (std::filesystem::exists(solution)) return solution;
+    if (stem.rfind("level", 0) == 0 && std::filesystem::exists(solution)) return solution;
   }
-  return std::string(BANKSHOT_SOURCE_DIR) + "/tests/data/first_minute_level1.json";
+  return n == 1 ? std::string(BANKSHOT_SOURCE_DIR) + "/tests/data/first_minute_level1.json" : "";
 }
+inline std::string Level1ShotsFile(const World& w) { return LevelShotsFile(w, 1); }
 
 // What the walk pressed, in order, with game times from the start of the run.
 struct WalkStep {
@@ -60,6 +63,7 @@ class FirstMinuteWalk {
   std::unique_ptr<HeadlessHost> host;
   std::vector<WalkStep> steps;
   std::string shotsFile;
+  std::string level2ShotsFile;  // "" while level 2 is a stand-in
   double levelStart = 0;  // game time level 1 began
   // The form came up before the menu, so until it does a press lands on nothing.
   bool formOverTheLoader = false;
@@ -134,25 +138,46 @@ class FirstMinuteWalk {
 
     // The shots, their world points seen through the level's camera.
     shotsFile = Level1ShotsFile(world());
-    std::vector<InputEvent> shots;
-    ASSERT_TRUE(LoadInputScript(shotsFile, &shots, &error)) << error;
-    double last = 0;
-    for (InputEvent& e : shots) {
-      ASSERT_TRUE(e.kind == InputEvent::Kind::Down || e.kind == InputEvent::Kind::Move ||
-                  e.kind == InputEvent::Kind::Up)
-          << shotsFile << ": pointer events only";
-      if (e.hasPosition && e.worldPosition) e.position = WorldToScreen(world(), e.position);
-      e.worldPosition = false;
-      last = std::max(last, e.t);
-    }
-    Play("level 1's shots from " + shotsFile, shots, last + 0.1);
+    ASSERT_TRUE(PlayShots("level 1's shots from " + shotsFile, shotsFile));
     ASSERT_TRUE(Until([&] { return Live("Level/LevelComplete/Panel/Next"); }, 20))
         << "level 1 was not won by " << shotsFile;
     host->Run(0.5);
     Press("Next", ScreenCentre(world(), "Level/LevelComplete/Panel/Next"));
     ASSERT_TRUE(Until([&] { return Scene() == "Level2"; }, 3)) << "Next did not lead on";
     host->Run(0.5);
+    // Level 2 too, from its stored solution, once it is a designed level.
+    level2ShotsFile = LevelShotsFile(world(), 2);
+    if (!level2ShotsFile.empty()) {
+      host->Run(1.0);
+      ASSERT_TRUE(PlayShots("level 2's shots from " + level2ShotsFile, level2ShotsFile));
+      ASSERT_TRUE(Until([&] { return Live("Level/LevelComplete/Panel/Next"); }, 20))
+          << "level 2 was not won by " << level2ShotsFile;
+      host->Run(0.5);
+    }
     host->Flush();
+  }
+
+  // A solution's pointer events, their world points seen through the level's camera.
+  bool PlayShots(const std::string& what, const std::string& file) {
+    std::string error;
+    std::vector<InputEvent> shots;
+    if (!LoadInputScript(file, &shots, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    double last = 0;
+    for (InputEvent& e : shots) {
+      if (e.kind != InputEvent::Kind::Down && e.kind != InputEvent::Kind::Move &&
+          e.kind != InputEvent::Kind::Up) {
+        ADD_FAILURE() << file << ": pointer events only";
+        return false;
+      }
+      if (e.hasPosition && e.worldPosition) e.position = WorldToScreen(world(), e.position);
+      e.worldPosition = false;
+      last = std::max(last, e.t);
+    }
+    Play(what, shots, last + 0.1);
+    return true;
   }
 
   // Every press of the walk as one input script, times from the start of the run.
@@ -172,12 +197,19 @@ class FirstMinuteWalk {
 };
 
 // What the saved game must say after the walk: a medal on level 1, and level 2 next.
-inline void ExpectLevel1WonAndLevel2Next(const Json& prefs, const std::string& where) {
+inline void ExpectLevel1WonAndLevel2Next(const Json& prefs, const std::string& where,
+                                         bool level2Won = false) {
   ASSERT_TRUE(prefs.is_object()) << where << ": no saved game";
   const Json ints = prefs.value("ints", Json::object());
   EXPECT_GE(ints.value(LevelKey(1), 0), 1) << where << ": no medal on level 1";
-  EXPECT_EQ(ints.value(kKeyUltimoNivelJugado, 0), 2) << where << ": level 2 is not next";
-  EXPECT_GE(ints.value(kKeyDisparos, 0), 1) << where;
+  if (level2Won) {
+    EXPECT_GE(ints.value(LevelKey(2), 0), 1) << where << ": no medal on level 2";
+    EXPECT_EQ(ints.value(kKeyUltimoNivelJugado, 0), 3) << where << ": level 3 is not next";
+    EXPECT_GE(ints.value(kKeyDisparos, 0), 2) << where;
+  } else {
+    EXPECT_EQ(ints.value(kKeyUltimoNivelJugado, 0), 2) << where << ": level 2 is not next";
+    EXPECT_GE(ints.value(kKeyDisparos, 0), 1) << where;
+  }
 }
 
 }  // namespace bs::test
