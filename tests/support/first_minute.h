@@ -1,9 +1,9 @@
 #pragma once
 // A newcomer's first minute, played with nothing but pointer presses: the consent form's
-// "Consent", the menu's Levels, level 1, the level's shots, Next, and level 2's shots once level 2 is
-// a designed level with a stored solution. The walk runs headless
-// and learns where each press lands (on the scripts' 1920 x 1080 screen); the window test
-// makes the same presses with X events.
+// "Consent", the menu's Levels, level 1, the level's shots, Next, and level 2's shots once
+// level 2 is a designed level with a stored solution. The walk runs headless and learns where
+// each press lands (on the scripts' 1920 x 1080 screen); the window test makes the same presses
+// with X events.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
