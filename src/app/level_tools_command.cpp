@@ -15,7 +15,8 @@ namespace {
 const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
-    "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n";
+    "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
+    "                      [--every-seed]\n";
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -97,6 +98,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
         return std::cerr << "bankshot check: --jobs needs 1 to 1024\n", 2;
     } else if (a == "--table") {
       o.table = true;
+    } else if (a == "--every-seed") {
+      o.everySeed = true;
     } else if (a == "--solution" && i + 1 < argc) {
       o.solutionPath = argv[++i];
     } else if (a == "--help" || a == "-h") {

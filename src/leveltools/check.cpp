@@ -83,7 +83,7 @@ std::string Describe(const RunResult& r) {
 std::vector<std::string> ReplayVariants(const std::string& contentDir, const LevelRef& level,
                                         const std::vector<bs::InputEvent>& events,
                                         bool enemyFiredAtFirst, int jobs, int* runs,
-                                        size_t maxFailures) {
+                                        size_t maxFailures, bool everySeed) {
   auto threeMedals = [](const RunResult& r) {
     return r.error.empty() && r.outcome == Outcome::Won && r.medals == 3;
   };
@@ -124,7 +124,7 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
   ParallelFor(vs.size(), jobs, [&](size_t i) { runVariant(vs[i]); });
   std::vector<Variant> seeded;
   auto needsSeeds = [&](double dt, int shift, bool fired) {
-    if (!fired) return;
+    if (!fired && !everySeed) return;
     for (uint64_t s = 2; s <= kSeeds; ++s) seeded.push_back({dt, shift, s, -1, {}});
   };
   needsSeeds(kFrameTimes[0], 0, enemyFiredAtFirst);
@@ -267,7 +267,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
 
   int variantRuns = 0;
   for (const std::string& f : ReplayVariants(contentDir, level, sol.events, canon.enemyFired,
-                                             opt.jobs, &variantRuns, 4))
+                                             opt.jobs, &variantRuns, 4, opt.everySeed))
     problem("solution", f);
   runs += variantRuns;
 

@@ -24,6 +24,7 @@ struct CheckOptions {
   int jobs = 1;
   bool table = false;
   std::string solutionPath;  // empty: the stored one
+  bool everySeed = false;    // all 20 seeds for every replay, enemy shots or not
 };
 
 struct LevelCheck {
@@ -49,7 +50,7 @@ constexpr int kSeeds = 20;
 std::vector<std::string> ReplayVariants(const std::string& contentDir, const LevelRef& level,
                                         const std::vector<bs::InputEvent>& events,
                                         bool enemyFiredAtFirst, int jobs, int* runs,
-                                        size_t maxFailures);
+                                        size_t maxFailures, bool everySeed = false);
 
 LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
                       const CheckOptions& options);

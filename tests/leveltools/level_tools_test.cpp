@@ -82,6 +82,13 @@ TEST(LevelCheck, TheStoredSolutionsOfTheTestLevelsPass) {
     EXPECT_EQ(c.medals, 3) << l.label;
     EXPECT_GE(c.narrowest, lt::kMinWindow) << l.label;
   }
+  // Where no enemy fires, the other seeds replay the same game: asked for, they agree.
+  o.everySeed = true;
+  const lt::LevelCheck every = lt::CheckLevel(kContent, Level("TestDirect"), o);
+  o.everySeed = false;
+  const lt::LevelCheck some = lt::CheckLevel(kContent, Level("TestDirect"), o);
+  EXPECT_TRUE(every.problems.empty()) << Problems(every);
+  EXPECT_GE(every.runs, some.runs + 9 * (lt::kSeeds - 1));
 }
 
 TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
