@@ -13,6 +13,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # browser build: em++, and dpkg-source for fetching Box2D's source
   emscripten dpkg-dev
+  # a second compiler for the same-dumps check, sanitizers, libFuzzer, and node for the
+  # em++-built sim (llvm brings the symbolizer for sanitizer reports)
+  clang libclang-rt-14-dev llvm nodejs
   # window tests on a machine without a display (llvmpipe renders GL ES)
   xvfb xauth mesa-utils libgl1-mesa-dri imagemagick sox
   # the first-minute test in the window: real X pointer events

@@ -40,6 +40,12 @@ if ((web_ok)); then
 fi
 stamp "browser tests"
 
+# Cross-compiler check (scripts/same-dumps.sh), counted as one check; it shares the
+# browser build's folder.
+same_ok=1
+bash scripts/same-dumps.sh || same_ok=0
+stamp "same dumps on g++, clang and node"
+
 # ctest's own tally, the browser build counted as one more check, and the browser tests.
 passed=0 failed=0
 if tally=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$BUILD_DIR/ctest.log" | tail -1); then
@@ -49,9 +55,11 @@ fi
 ((ctest_ok)) || ((failed > 0)) || failed=1
 if ((web_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 passed=$((passed + browser_pass)) failed=$((failed + browser_fail))
+if ((same_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 ((ctest_ok)) && echo "test.sh: native tests ok" || echo "test.sh: native tests FAILED"
 ((web_ok)) && echo "test.sh: browser build ok" || echo "test.sh: browser build FAILED"
 ((browser_ok)) && echo "test.sh: browser tests ok" || echo "test.sh: browser tests FAILED (screenshots in tests/web/failures/)"
+((same_ok)) && echo "test.sh: same dumps ok" || echo "test.sh: same dumps FAILED"
 echo "test.sh: $passed passed, $failed failed"
-((ctest_ok && web_ok && browser_ok))
+((ctest_ok && web_ok && browser_ok && same_ok))

@@ -20,8 +20,8 @@ Vec3 MoveTowards2D(Vec3 current, Vec3 target, float maxDistance) {
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.Normalized();
   float half = degrees * kDeg2Rad * 0.5f;
-  float s = std::sin(half);
-  return Quat{n.x * s, n.y * s, n.z * s, std::cos(half)};
+  float s = Sin(half);
+  return Quat{n.x * s, n.y * s, n.z * s, Cos(half)};
 }
 
 float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
@@ -60,10 +60,10 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
     s0 = 1.f - t;
     s1 = t;
   } else {
-    float omega = std::acos(cosom);
-    float sinom = std::sin(omega);
-    s0 = std::sin((1.f - t) * omega) / sinom;
-    s1 = std::sin(t * omega) / sinom;
+    float omega = Acos(cosom);
+    float sinom = Sin(omega);
+    s0 = Sin((1.f - t) * omega) / sinom;
+    s1 = Sin(t * omega) / sinom;
   }
   return Quat{s0 * a.x + s1 * b.x, s0 * a.y + s1 * b.y, s0 * a.z + s1 * b.z, s0 * a.w + s1 * b.w}
       .Normalized();
@@ -83,7 +83,7 @@ Vec3 Quat::operator*(Vec3 v) const {
 float Quat::ZDegrees() const {
   // Angle of the rotated x axis in the x-y plane.
   Vec3 r = *this * Vec3{1.f, 0.f, 0.f};
-  float deg = std::atan2(r.y, r.x) * kRad2Deg;
+  float deg = Atan2(r.y, r.x) * kRad2Deg;
   if (deg < 0.f) deg += 360.f;
   if (deg >= 360.f) deg -= 360.f;
   return deg;

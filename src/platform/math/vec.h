@@ -1,6 +1,8 @@
 #pragma once
 #include <cmath>
 
+#include "platform/math/trig.h"
+
 namespace bs {
 
 // 180/pi and the nearest float to 1e-10, as single-precision values the game's rules are written in.
@@ -61,7 +63,7 @@ inline bool PositionsEqual(Vec3 a, Vec3 b) { return (a - b).SqrLength() < kPosit
 Vec3 MoveTowards2D(Vec3 current, Vec3 target, float maxDistance);
 
 // Degrees about z that turn the up axis along (dx, dy).
-inline float FacingAngle(float dx, float dy) { return std::atan2(dy, dx) * kRad2Deg - 90.f; }
+inline float FacingAngle(float dx, float dy) { return Atan2(dy, dx) * kRad2Deg - 90.f; }
 
 struct Color {
   float r = 1.f, g = 1.f, b = 1.f, a = 1.f;

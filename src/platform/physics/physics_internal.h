@@ -17,7 +17,7 @@ class World;
 // Beyond any level; lets an "unlimited" ray keep single-precision hit points.
 inline constexpr float kUnlimitedRay = 1e4f;
 
-inline float ZRadians(const Quat& q) { return 2.f * std::atan2(q.z, q.w); }
+inline float ZRadians(const Quat& q) { return 2.f * Atan2(q.z, q.w); }
 
 // A kinematic body at rest is held by Box2D as a static one (moved by code all the same): it
 // then costs no island in Box2D's solver. It becomes kinematic there once it is given a

@@ -41,14 +41,14 @@ void ParticleEffect::Emit(int n) {
   const Object& o = object();
   const Vec3 origin = o.Position();
   const Vec3 up = o.Up();
-  const float baseDeg = std::atan2(up.y, up.x) * kRad2Deg;
+  const float baseDeg = Atan2(up.y, up.x) * kRad2Deg;
   for (int i = 0; i < n && static_cast<int>(particles_.size()) < maxParticles; ++i) {
     const float deg = baseDeg + (NextRandom() - 0.5f) * spread;
     const float s = speed * (1.f - speedVariation * NextRandom());
     const float rad = deg * kDeg2Rad;
     Particle p;
     p.position = origin;
-    p.velocity = {std::cos(rad) * s, std::sin(rad) * s, 0.f};
+    p.velocity = {Cos(rad) * s, Sin(rad) * s, 0.f};
     p.lifetime = lifetime > 0.f ? lifetime : 0.f;
     particles_.push_back(p);
   }
