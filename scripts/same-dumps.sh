@@ -5,6 +5,7 @@
 #
 #   bash scripts/same-dumps.sh            builds what is missing, then compares
 #   SAME_DUMPS_NO_BUILD=1 ...             compares the binaries already built
+#   SAME_DUMPS_KEEP=1 ...                 keeps the dumps and says where
 #
 # BUILD_DIR (g++, default build), CLANG_BUILD_DIR (build-clang) and WEB_BUILD_DIR
 # (build-web) choose the folders.
@@ -38,8 +39,11 @@ for f in "${GCC_SIM[0]}" "${CLANG_SIM[0]}" "$WEB_BUILD_DIR/bankshot_node_sim.js"
 done
 
 WORK=$(mktemp -d)
-[[ -n ${SAME_DUMPS_KEEP:-} ]] || trap 'rm -rf "$WORK"' EXIT
-echo "same-dumps.sh: dumps in $WORK"
+if [[ -n ${SAME_DUMPS_KEEP:-} ]]; then
+  echo "same-dumps.sh: dumps kept in $WORK"
+else
+  trap 'rm -rf "$WORK"' EXIT
+fi
 
 # Shots at points off any grid, so that angles, sines and square roots all carry bits to
 # lose; a drag while aiming; a shot after the bullets run out.
