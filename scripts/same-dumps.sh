@@ -71,14 +71,26 @@ SCENARIOS=(
   "rotor-60hz|TestRotor|--frame-dt 0.0166667"
 )
 
+# Runs a command quietly; on failure shows the end of what it said (node prints its whole
+# script when the program aborts).
+run() {
+  local what=$1
+  shift
+  if ! "$@" >"$WORK/out.txt" 2>&1; then
+    echo "same-dumps.sh: $what failed: $*" >&2
+    tail -c 1500 "$WORK/out.txt" >&2
+    return 1
+  fi
+}
+
 fail=0
 for s in "${SCENARIOS[@]}"; do
   IFS='|' read -r name scene extra <<<"$s"
   # shellcheck disable=SC2206
   opts=("$scene" --seed 7 --seconds 10 --input "$WORK/shots.json" --content "$ROOT/content" $extra)
-  "${GCC_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.gcc.json"
-  "${CLANG_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.clang.json"
-  "${NODE_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.node.json"
+  run "$name gcc" "${GCC_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.gcc.json" || { fail=1; continue; }
+  run "$name clang" "${CLANG_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.clang.json" || { fail=1; continue; }
+  run "$name node" "${NODE_SIM[@]}" "${opts[@]}" --dump "$WORK/$name.node.json" || { fail=1; continue; }
   # A scenario whose shots never left the gun would prove nothing.
   fired=$(python3 -c '
 import json, sys
@@ -100,5 +112,12 @@ print(max([c["fields"].get("disparos", 0) for o in d["objects"] for c in o["comp
   done
   ((same == 0)) || echo "same-dumps.sh: $name: $fired shots, g++ = clang = node ($(wc -c <"$WORK/$name.gcc.json") bytes)"
 done
-((fail == 0)) || { echo "same-dumps.sh: dumps differ between compilers" >&2; exit 1; }
-echo "same-dumps.sh: ${#SCENARIOS[@]} scenarios identical on g++, clang and node"
+# The stored level solutions (bankshot check) must hold on the other two builds as well.
+for b in clang node; do
+  if [[ $b == clang ]]; then sim=("${CLANG_SIM[@]}"); else sim=("${NODE_SIM[@]}"); fi
+  run "check on $b" "${sim[@]:0:${#sim[@]}-1}" check || fail=1
+  grep -h '^check:' "$WORK/out.txt" | sed "s/^/same-dumps.sh: $b: /"
+done
+
+((fail == 0)) || { echo "same-dumps.sh: the builds disagree" >&2; exit 1; }
+echo "same-dumps.sh: ${#SCENARIOS[@]} scenarios identical on g++, clang and node; stored solutions hold on all"
