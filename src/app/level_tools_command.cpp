@@ -167,6 +167,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
                   c.narrowest, c.randomKillShare * 100, c.seconds);
     }
   }
+  std::cout.flush();
+  std::fflush(stdout);
   std::fprintf(stderr, "check: %zu level(s), %d failed, %ld runs\n", results.size(), failed, runs);
   return failed ? 1 : 0;
 }

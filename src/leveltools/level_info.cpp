@@ -1,5 +1,6 @@
 #include "leveltools/level_info.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "actors/enemy.h"
@@ -14,6 +15,7 @@
 #include "platform/services/log.h"
 #include "actors/player_damage.h"
 #include "state/game_control.h"
+#include "weapon/ammo_box.h"
 #include "weapon/apuntar.h"
 
 namespace lt {
@@ -155,6 +157,7 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
     else ei.box.centre = ei.pos, ei.box.half = {0.35f, 0.35f}, ei.box.path = ei.path;
     if (!e->dead) in.enemies.push_back(ei);
   }
+  for (AmmoBox* b : w.FindAllOfType<AmmoBox>()) in.boxAmmo += std::max(0, b->ammoExtra);
   for (ZonaPlayer* z : w.FindAllOfType<ZonaPlayer>())
     if (auto* c = z->object().GetComponent<bs::BoxCollider>()) in.zones.push_back({z->object().Path(), BoxOf(*c)});
   for (bs::BoxCollider* c : w.FindAllOfType<bs::BoxCollider>()) {

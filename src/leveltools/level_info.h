@@ -47,6 +47,7 @@ struct LevelInfo {
   Box playerBox;  // his hit area, switched on or not
   float fireOffset = 0.67f;  // muzzle ahead of the player's centre
   int ammo = 0, maxRebotes = 0;
+  int boxAmmo = 0;  // what the ammunition boxes would give, all of them hit
   std::vector<int> thresholds;
   std::vector<EnemyInfo> enemies;
   std::vector<ZoneInfo> zones;

@@ -87,7 +87,9 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     return out;
   }
   const int ammo = std::clamp(info.ammo, 0, 6);
-  const int maxShots = o.maxShots > 0 ? std::min(o.maxShots, 6) : std::max(ammo, 1);
+  // Boxes can pay for more shots than the level starts with; the controller keeps six at most.
+  const int maxShots = o.maxShots > 0 ? std::min(o.maxShots, 6)
+                                      : std::clamp(ammo + info.boxAmmo, 1, 6);
   bool dynamic = info.movingSolids || info.walking;
   for (const EnemyInfo& e : info.enemies) dynamic = dynamic || e.speed > 0;
 
@@ -123,7 +125,8 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       const Node& n = beam[ni];
       const double earliest = n.shots.empty() ? 0.1 : n.shots.back().up + 0.2;
       moments.push_back({ni, Round(earliest, 0.02)});
-      if (dynamic)
+      // Later times too where things move, or where a box may yet pay for the shot.
+      if (dynamic || info.boxAmmo > 0)
         for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5})
           moments.push_back({ni, Round(earliest + d, 0.02)});
     }
@@ -134,6 +137,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       LevelProbe probe(contentDir, level, EventsForShots(beam[ni].shots), t);
       const LevelInfo& pin = probe.info();
       if (!pin.error.empty() || pin.enemies.empty()) return;
+      if (pin.ammo <= 0 && pin.zones.empty()) return;  // nothing to fire yet
       const bs::Vec2 from = pin.playerPos;
       // Angles whose traced path passes near a living enemy or his patrol line.
       std::vector<uint64_t> nearAt(3600, 0);
@@ -210,6 +214,8 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     std::vector<Node> next;
     for (Node& n : results) {
       if (n.shots.empty() || !n.res.error.empty()) continue;
+      // A release with no shot left fires nothing: a press only a walking pad may want.
+      if (n.res.shotsFired < static_cast<int>(n.shots.size()) && n.shots.back().zone.empty()) continue;
       if (n.res.outcome == Outcome::Won) {
         wins.push_back(n);
         if (!haveBest || better(n.res, best.res)) {
