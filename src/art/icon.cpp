@@ -12,19 +12,14 @@ struct Rgba {
 };
 
 // Bilinear sample of a region at (u, v) in [0, 1] of its own size, v down.
-Rgba Sample(const Atlas& atlas, const AtlasRegion& r, float u, float v, bool wrap) {
+Rgba Sample(const Atlas& atlas, const AtlasRegion& r, float u, float v) {
   float x = u * r.w - 0.5f, y = v * r.h - 0.5f;
   const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   const float fx = x - x0, fy = y - y0;
   auto texel = [&](int px, int py) {
-    if (wrap) {
-      px = ((px % r.w) + r.w) % r.w;
-      py = ((py % r.h) + r.h) % r.h;
-    } else {
-      // The atlas keeps padding around each sprite, so one texel beyond still belongs to it.
-      px = std::clamp(px, -1, r.w);
-      py = std::clamp(py, -1, r.h);
-    }
+    // The atlas keeps padding around each sprite, so one texel beyond still belongs to it.
+    px = std::clamp(px, -1, r.w);
+    py = std::clamp(py, -1, r.h);
     const uint8_t* p = &atlas.rgba[(static_cast<size_t>(r.y + py) * atlas.width + r.x + px) * 4];
     const float a = p[3] / 255.0f;
     return Rgba{p[0] / 255.0f * a, p[1] / 255.0f * a, p[2] / 255.0f * a, a};  // premultiplied
@@ -45,21 +40,20 @@ Rgba Sample(const Atlas& atlas, const AtlasRegion& r, float u, float v, bool wra
 
 std::vector<uint8_t> DrawIcon(const Atlas& atlas, int size) {
   std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4, 255);
-  const AtlasRegion* floor = atlas.Find("background");
   const AtlasRegion* gunman = atlas.Find("player_aim");
   for (int row = 0; row < size; ++row)
     for (int col = 0; col < size; ++col) {
       const float u = (col + 0.5f) / size, v = (row + 0.5f) / size;
-      Rgba c{0.1f, 0.12f, 0.16f, 1};
-      if (floor) c = Sample(atlas, *floor, u * 2, v * 2, true);
+      // The floor's slate, plain, so the icon stays a small file.
+      Rgba c{0.1f, 0.118f, 0.153f, 1};
       if (gunman) {
         // The gunman fills most of the icon, aiming up and to the right.
-        const float s = 0.8f, cx = u - 0.5f, cy = v - 0.5f;
+        const float s = 1.3f, cx = u - 0.5f, cy = v - 0.5f;
         const float a = -0.6f, rx = std::cos(a) * cx - std::sin(a) * cy,
                     ry = std::sin(a) * cx + std::cos(a) * cy;
         const float gu = rx / s + 0.5f, gv = ry / s + 0.5f;
         if (gu >= 0 && gu <= 1 && gv >= 0 && gv <= 1) {
-          const Rgba g = Sample(atlas, *gunman, gu, gv, false);
+          const Rgba g = Sample(atlas, *gunman, gu, gv);
           c = {g.r + c.r * (1 - g.a), g.g + c.g * (1 - g.a), g.b + c.b * (1 - g.a), 1};
         }
       }

@@ -1,5 +1,5 @@
-// The game's icon for a phone's home screen: the gunman taking aim over the level floor,
-// cut from the game's own atlas.
+// The game's icon for a phone's home screen: the gunman taking aim, cut from the game's own
+// atlas, on the floor's slate.
 #pragma once
 
 #include <cstdint>
