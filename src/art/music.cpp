@@ -120,13 +120,14 @@ void Bass(StereoLoop& loop) {
     }
 }
 
-void Pad(StereoLoop& loop) {
+// Bars [first, end): each bar's chord is made on its own, so the work can be cut by bars.
+void Pad(StereoLoop& loop, int first, int end) {
   // Held chords of detuned saws, a pair per side for width, under a slowly
   // breathing low-pass. Envelope and cutoff move in blocks: inaudible, and
   // it keeps the filter's coefficients from being recomputed every sample.
   constexpr int kBlock = 64;
   const float hold = kBar / static_cast<float>(kRate), length = hold + 0.6f;
-  for (int b = 0; b < kBars; ++b) {
+  for (int b = first; b < end; ++b) {
     const Chord& c = kChords[b];
     for (int n : {c.root + 12, c.root + 12 + c.third, c.root + 12 + c.fifth}) {
       float hz = Midi(static_cast<float>(n));
@@ -199,25 +200,23 @@ MusicBuilder::MusicBuilder() : parts_(std::make_unique<Parts>()) {}
 MusicBuilder::~MusicBuilder() = default;
 
 bool MusicBuilder::Step() {
-  switch (stage_++) {
-    case 0:
-      Drums(parts_->drums);
-      return true;
-    case 1:
-      Bass(parts_->music);
-      return true;
-    case 2:
-      Pad(parts_->music);
-      return true;
-    case 3:
-      Arpeggio(parts_->music);
-      return true;
-    case 4:
-      clip_ = MixMusic(parts_->drums, parts_->music);
-      return false;
-    default:
-      return false;
+  // Drums, bass, the pad a bar at a time (its dearest part), arpeggio, mix-down.
+  const int stage = stage_++;
+  if (stage == 0) {
+    Drums(parts_->drums);
+  } else if (stage == 1) {
+    Bass(parts_->music);
+  } else if (stage < 2 + kBars) {
+    Pad(parts_->music, stage - 2, stage - 1);
+  } else if (stage == 2 + kBars) {
+    Arpeggio(parts_->music);
+  } else if (stage == 3 + kBars) {
+    clip_ = MixMusic(parts_->drums, parts_->music);
+    return false;
+  } else {
+    return false;
   }
+  return true;
 }
 
 PcmClip BuildMusicLoop() {

@@ -21,8 +21,9 @@ std::vector<std::function<PcmClip()>> GameSoundMakers();
 // The background track, named "music": stereo, made to loop with no seam.
 PcmClip BuildMusicLoop();
 
-// The music in five slices of work (drums, bass, pad, arpeggio, mix-down): Step does the
-// next and says whether more is left; Take then gives the clip, the same as BuildMusicLoop.
+// The music in slices of work (drums, bass, the pad bar by bar, arpeggio, mix-down): Step
+// does the next and says whether more is left; Take then gives the clip, the same as
+// BuildMusicLoop.
 class MusicBuilder {
  public:
   MusicBuilder();
