@@ -94,7 +94,7 @@ struct Level {
   }
   Object* Box(const char* name, Vec2 at, Vec2 size, bool trigger) {
     Object* o = world.NewObject(name);
-    o->localPosition = {at.x, at.y, 0.f};
+    o->SetLocalPosition({at.x, at.y, 0.f});
     auto* c = o->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = trigger;

@@ -109,7 +109,7 @@ void Enemy::Disparo() {
   // The spread is applied after the spawn: the bullet flies along the new aim but keeps the
   // rotation the fire point had before this shot.
   const int spread = services().random->Range(-10, 10);
-  firePoint->localRotation = Quat::AngleAxis(static_cast<float>(spread), {0.f, 0.f, 1.f});
+  firePoint->SetLocalRotation(Quat::AngleAxis(static_cast<float>(spread), {0.f, 0.f, 1.f}));
   if (bala) {
     if (auto* rb = bala->GetComponent<bs::Rigidbody>()) {
       const Vec3 up = firePoint->Up();

@@ -178,10 +178,10 @@ bs::Pause LevelControl::MedallaEfecto(bs::Object* medalla, bs::SequenceState& s)
   // A pop, not a growth: full size at once, back at once.
   switch (s.step) {
     case 0:
-      if (rect) rect->object().localScale = {1.5f, 1.5f, 1.5f};
+      if (rect) rect->object().SetLocalScale({1.5f, 1.5f, 1.5f});
       return bs::Pause::For(0.1f);
     case 1:
-      if (rect) rect->object().localScale = {1.f, 1.f, 1.f};
+      if (rect) rect->object().SetLocalScale({1.f, 1.f, 1.f});
       return bs::Pause::NextFrame();
     default:
       return bs::Pause::Done();

@@ -99,5 +99,5 @@ bs::Pause LevelManager::Slide(bs::SequenceState& s, float direction) {
 }
 
 void LevelManager::PlaceStrip() {
-  if (botonesTrans) botonesTrans->object().localPosition = {slideStartX + slideOffset, 0.f, 0.f};
+  if (botonesTrans) botonesTrans->object().SetLocalPosition({slideStartX + slideOffset, 0.f, 0.f});
 }

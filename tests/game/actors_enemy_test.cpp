@@ -81,8 +81,8 @@ struct EnemyRig {
 
     self = aw.w().NewObject("Enemy");
     self->tag = "Enemy";
-    self->localPosition = at;
-    self->localRotation = Quat::FromZ(facing);
+    self->SetLocalPosition(at);
+    self->SetLocalRotation(Quat::FromZ(facing));
     AddBody(*self, BodyType::Kinematic);
     AddBox(*self, {0.8f, 0.8f}, true);
     self->AddComponent<SpriteRenderer>();
@@ -91,12 +91,12 @@ struct EnemyRig {
     self->AddComponent<AudioSource>();
     enemy = self->AddComponent<Enemy>();
     Object* vision = aw.w().NewObject("Vision", self);
-    vision->localPosition = {0, 0.3f, 0};  // inside the own box: the ray skips it
+    vision->SetLocalPosition({0, 0.3f, 0});  // inside the own box: the ray skips it
     firePoint = aw.w().NewObject("FirePoint", self);
-    firePoint->localPosition = {0, 0.67f, 0};
+    firePoint->SetLocalPosition({0, 0.67f, 0});
     Object* flash = aw.w().NewObject("Fogonazo", self);
     flash->tag = "Fogonazo enemigo";
-    flash->localPosition = {0, 0.67f, 0};
+    flash->SetLocalPosition({0, 0.67f, 0});
     enemy->fogonazo = flash->AddComponent<ParticleEffect>();
     enemy->fogonazo->playOnAwake = false;
     enemy->fogonazoAudio = flash->AddComponent<AudioSource>();

@@ -30,7 +30,7 @@ class ActorsWorld {
   template <class Build>
   Object* Make(const std::string& name, Vec3 pos, Build&& build, Object* parent = nullptr) {
     Object* o = world->NewObject(name, parent);
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     build(*o);
     if (!parent) world->Bring(o);
     return o;

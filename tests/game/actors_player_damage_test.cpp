@@ -53,7 +53,7 @@ struct PlayerRig {
     apuntar->reposoSprite = "player_rest";
     apuntar->apuntarSprite = "player_aim";
     apuntar->firePoint = aw.w().NewObject("FirePoint", player);
-    apuntar->firePoint->localPosition = {0, 0.7f, 0};
+    apuntar->firePoint->SetLocalPosition({0, 0.7f, 0});
     apuntar->laserLine = aw.w().NewObject("Laser", player)->AddComponent<LineRenderer>();
     aspa = aw.w().NewObject("Aspa", player);
     damage->bloodParticle = blood;

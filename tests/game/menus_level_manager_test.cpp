@@ -36,7 +36,7 @@ class LevelSelect : public GameFixture, public ::testing::Test {
     Object* screen = world->NewObject("LevelSelect");
     strip = world->NewObject("Strip", screen);
     strip->AddComponent<RectElement>();
-    strip->localPosition = {40.f, 7.f, 3.f};  // y and z go to 0 at the first slide
+    strip->SetLocalPosition({40.f, 7.f, 3.f});  // y and z go to 0 at the first slide
     for (int n = 1; n <= 80; ++n) {
       Object* b = world->NewObject("Level" + std::to_string(n), strip);
       b->AddComponent<RectElement>();

@@ -184,7 +184,7 @@ namespace {
 TEST_F(ApuntarTest, RayUsesThePlayersUpWhileEndAndShotUseTheFirePoints) {
   Build();
   Object* fp = apuntar->firePoint;
-  fp->localRotation = Quat::FromZ(30.f);
+  fp->SetLocalRotation(Quat::FromZ(30.f));
   Hold({0.f, 4.f});  // straight above the player: his up is +y
   Frames(3);
   const Vec3 start = fp->Position();

@@ -161,7 +161,7 @@ TEST_F(CoreTest, SpawnCopiesTemplateRunsHooksInsideAndRemapsOwnReferences) {
   t->tag = "BalaPlayer";
   auto* tr = t->AddComponent<Recorder>();
   Object* tip = world->NewObject("Tip", t);
-  tip->localPosition = {0, 1, 0};
+  tip->SetLocalPosition({0, 1, 0});
   tr->partner = tip;
   tr->calls = 7;
   Object* host = world->NewObject("Host");

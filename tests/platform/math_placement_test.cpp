@@ -62,10 +62,10 @@ TEST(Placement, ParentsComposePositionRotationScale) {
   World w(reg, svc.Bundle());
   Object* p = w.NewObject("P");
   Object* c = w.NewObject("C", p);
-  p->localPosition = {2, 0, 0};
-  p->localRotation = Quat::FromZ(90);
-  p->localScale = {2, 2, 1};
-  c->localPosition = {1, 0, 0};
+  p->SetLocalPosition({2, 0, 0});
+  p->SetLocalRotation(Quat::FromZ(90));
+  p->SetLocalScale({2, 2, 1});
+  c->SetLocalPosition({1, 0, 0});
   ExpectVec(c->Position(), {2, 2, 0});
   ExpectVec(c->Up(), {-1, 0, 0});
   ExpectVec(c->LossyScale(), {2, 2, 1});
@@ -79,7 +79,7 @@ TEST(Placement, ParentsComposePositionRotationScale) {
   EXPECT_NEAR(c->Rotation().ZDegrees(), 0.f, 1e-3f);
 
   Object* r = w.NewObject("R");
-  r->localPosition = {1, 0, 0};
+  r->SetLocalPosition({1, 0, 0});
   r->RotateAround({0, 0, 0}, {0, 0, -1}, 90);  // clockwise seen from +z
   ExpectVec(r->Position(), {0, -1, 0});
   EXPECT_NEAR(r->Rotation().ZDegrees(), 270.f, 1e-3f);

@@ -11,7 +11,7 @@ TEST_F(BodyTest, BodyMovesItsObjectAndFollowsCodeThatMovesIt) {
   w.Bring(o);
   Steps(50);
   EXPECT_NEAR(o->Position().x, 1.f, 1e-4f);
-  o->localPosition = {5.f, 2.f, 0.f};  // code moves the object between steps
+  o->SetLocalPosition({5.f, 2.f, 0.f});  // code moves the object between steps
   Steps(1);
   EXPECT_NEAR(o->Position().x, 5.02f, 1e-4f);
   EXPECT_NEAR(o->Position().y, 2.f, 1e-6f);
@@ -108,7 +108,7 @@ TEST_F(BodyTest, ChildColliderRidesItsParentsBody) {
   Rigidbody* rb = Body(ship, BodyType::Kinematic, {1.f, 0.f});
   Object* hull = Box("Hull", {}, {0.5f, 0.5f}, true);
   hull->SetParent(ship, false);
-  hull->localPosition = {2.f, 0.f, 0.f};
+  hull->SetLocalPosition({2.f, 0.f, 0.f});
   Object* buoy = Box("Buoy", {3.f, 0.3f}, {0.2f, 0.2f});
   w.Bring(ship);
   w.Bring(buoy);
@@ -122,7 +122,7 @@ TEST_F(BodyTest, ChildColliderRidesItsParentsBody) {
   EXPECT_EQ(ProbeOf(hull).enters, 1);
   EXPECT_EQ(ProbeOf(buoy).enters, 1);
 
-  hull->localPosition = {0.f, 0.f, 0.f};  // moved on the body by code
+  hull->SetLocalPosition({0.f, 0.f, 0.f});  // moved on the body by code
   Steps(1);
   EXPECT_TRUE(w.physics().OverlapPoint({3.2f, 0.f}).empty());
   EXPECT_EQ(w.physics().OverlapPoint({1.1f, 0.f}).size(), 1u);
@@ -130,12 +130,12 @@ TEST_F(BodyTest, ChildColliderRidesItsParentsBody) {
 
 TEST_F(BodyTest, ScaleSizesTheBox) {
   Object* o = Box("Wide", {0.f, 0.f}, {1.f, 1.f});
-  o->localScale = {4.f, 1.f, 1.f};
+  o->SetLocalScale({4.f, 1.f, 1.f});
   ColliderOf(o).offset = {0.5f, 0.f};
   w.Bring(o);
   EXPECT_EQ(w.physics().OverlapPoint({3.9f, 0.f}).size(), 1u);
   EXPECT_TRUE(w.physics().OverlapPoint({-1.9f, 0.f}).empty());
-  o->localScale = {1.f, 1.f, 1.f};
+  o->SetLocalScale({1.f, 1.f, 1.f});
   Steps(1);
   EXPECT_TRUE(w.physics().OverlapPoint({3.9f, 0.f}).empty());
 }

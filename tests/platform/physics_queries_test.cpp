@@ -93,13 +93,13 @@ TEST_F(RaycastTest, ObjectMovedByCodeIsHitWhereItNowIs) {
   Body(guard, BodyType::Kinematic);
   w.Bring(guard);
   Steps(1);
-  guard->localPosition = {0.5f, 0.f, 0.f};
+  guard->SetLocalPosition({0.5f, 0.f, 0.f});
   EXPECT_EQ(Hit({0.f, 0.f}, {1.f, 0.f}), guard);
-  guard->localPosition = {0.5f, 5.f, 0.f};
+  guard->SetLocalPosition({0.5f, 5.f, 0.f});
   EXPECT_EQ(Hit({0.f, 0.f}, {1.f, 0.f}), zone);
 
-  wall->localPosition = {3.f, 0.f, 0.f};
-  zone->localPosition = {1.f, 5.f, 0.f};
+  wall->SetLocalPosition({3.f, 0.f, 0.f});
+  zone->SetLocalPosition({1.f, 5.f, 0.f});
   Steps(1);
   auto h = w.physics().Raycast({0.f, 0.f}, {1.f, 0.f});
   ASSERT_TRUE(h);

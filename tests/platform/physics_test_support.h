@@ -53,7 +53,7 @@ class PhysicsTest : public ::testing::Test {
   // A box object, with a probe, not yet brought into the world.
   Object* Box(const std::string& name, Vec2 at, Vec2 size, bool trigger = false) {
     Object* o = w.NewObject(name);
-    o->localPosition = {at.x, at.y, 0.f};
+    o->SetLocalPosition({at.x, at.y, 0.f});
     auto* c = o->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = trigger;

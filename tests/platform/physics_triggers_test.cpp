@@ -71,9 +71,9 @@ TEST_P(TriggerKindTest, BodyKindsThatReportTriggers) {
   w.Bring(zone);
   w.Bring(other);
   Steps(1);
-  other->localPosition = {0.2f, 0.f, 0.f};  // moved by code into the zone
+  other->SetLocalPosition({0.2f, 0.f, 0.f});  // moved by code into the zone
   Steps(2);
-  other->localPosition = {3.f, 0.f, 0.f};
+  other->SetLocalPosition({3.f, 0.f, 0.f});
   Steps(2);
   int expected = k.reported ? 1 : 0;
   for (Object* o : {zone, other}) {
@@ -274,7 +274,7 @@ TEST_F(TriggerTest, OnlySwitchedOnComponentsHearOfTriggers) {
   w.Bring(zone);
   w.Bring(walker);
   Steps(1);
-  walker->localPosition = {5.f, 0.f, 0.f};
+  walker->SetLocalPosition({5.f, 0.f, 0.f});
   Steps(1);
   EXPECT_EQ(ProbeOf(zone).enters, 1);
   EXPECT_EQ(ProbeOf(zone).exits, 1);
@@ -300,9 +300,9 @@ TEST_F(TriggerTest, HooksOfAStepComeInAFixedOrder) {
   Steps(1);
   ASSERT_EQ(log, (std::vector<std::string>{"Leaving:enter:Stays", "Stays:enter:Leaving"}));
   log.clear();
-  intoA->localPosition = {0.f, 0.f, 0.f};
-  intoB->localPosition = {10.f, 0.f, 0.f};
-  stays->localPosition = {25.f, 0.f, 0.f};
+  intoA->SetLocalPosition({0.f, 0.f, 0.f});
+  intoB->SetLocalPosition({10.f, 0.f, 0.f});
+  stays->SetLocalPosition({25.f, 0.f, 0.f});
   ball->GetComponent<Rigidbody>()->SetVelocity({30.f, 0.f});
   Steps(1);
   EXPECT_EQ(log, (std::vector<std::string>{"Leaving:exit:Stays", "Stays:exit:Leaving",

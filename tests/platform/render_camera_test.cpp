@@ -18,7 +18,7 @@ class CameraTest : public ::testing::Test {
   Camera* MakeCamera(const std::string& name, Vec3 at, const std::string& tag = "Untagged") {
     Object* o = world->NewObject(name);
     o->tag = tag;
-    o->localPosition = at;
+    o->SetLocalPosition(at);
     auto* c = o->AddComponent<Camera>();
     world->Bring(o);
     return c;

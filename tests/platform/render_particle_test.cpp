@@ -18,7 +18,7 @@ class ParticleTest : public ::testing::Test {
   }
   ParticleEffect* Make(bool playOnAwake) {
     Object* o = world->NewObject("Fogonazo Particle System");
-    o->localPosition = {2, 1, 0};
+    o->SetLocalPosition({2, 1, 0});
     auto* p = o->AddComponent<ParticleEffect>();
     p->playOnAwake = playOnAwake;
     p->lifetime = 0.3f;

@@ -45,7 +45,7 @@ class UiTest : public ::testing::Test {
     r->anchorMax = anchorMax;
     r->pivot = pivot;
     r->size = size;
-    o->localPosition = {pos.x, pos.y, 0};
+    o->SetLocalPosition({pos.x, pos.y, 0});
     return o;
   }
   Button* MakeButton(const std::string& name, Vec2 pos, Vec2 size, const std::string& op) {
@@ -163,11 +163,12 @@ TEST_F(UiTest, LocalScaleAndParentsCarryThrough) {
   Rect before = ComputeScreenRect(*medal, 1920, 1080);
   EXPECT_FLOAT_EQ(before.x, 960 + 100 - 200 + 50 - 50);
   EXPECT_FLOAT_EQ(before.y, 540 - 100 + 50 - 50);
-  medal->localScale = {1.5f, 1.5f, 1.5f};  // a medal pop grows about its pivot
+  medal->SetLocalScale({1.5f, 1.5f, 1.5f});  // a medal pop grows about its pivot
   Rect popped = ComputeScreenRect(*medal, 1920, 1080);
   EXPECT_FLOAT_EQ(popped.w, 150.f);
   EXPECT_FLOAT_EQ(popped.x + popped.w / 2, before.x + before.w / 2);
-  panel->localPosition.x -= 2123.f;  // sliding the container moves its children
+  // Sliding the container moves its children.
+  panel->SetLocalPosition(panel->localPosition - Vec3{2123.f, 0.f, 0.f});
   EXPECT_FLOAT_EQ(ComputeScreenRect(*medal, 1920, 1080).x, popped.x - 2123.f);
 }
 

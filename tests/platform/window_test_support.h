@@ -39,7 +39,7 @@ struct WorldFixture {
   template <class T>
   T* Add(const std::string& name, Vec3 pos = {}, Object* parent = nullptr) {
     Object* o = world->NewObject(name, parent);
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     return o->AddComponent<T>();
   }
   void BringAll() {

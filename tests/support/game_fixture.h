@@ -67,7 +67,7 @@ class GameFixture {
   Object* AddMainCamera() {
     Object* o = world->NewObject("Main Camera");
     o->tag = "MainCamera";
-    o->localPosition = {0.f, 0.f, -10.f};
+    o->SetLocalPosition({0.f, 0.f, -10.f});
     cam = o->AddComponent<Camera>();
     gCon = o->AddComponent<GameControl>();
     sCon = o->AddComponent<SoundControl>();
@@ -77,7 +77,7 @@ class GameFixture {
 
   Object* AddWall(const std::string& name, Vec2 pos, Vec2 size) {
     Object* o = world->NewObject(name);
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     o->AddComponent<BoxCollider>()->size = size;
     world->Bring(o);
     return o;
@@ -128,7 +128,7 @@ class GameFixture {
   Object* AddPlayer(Vec2 pos, Object* bullet) {
     Object* o = world->NewObject("Player");
     o->tag = "Player";
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     auto* body = o->AddComponent<Rigidbody>();
     body->bodyType = BodyType::Kinematic;
     auto* box = o->AddComponent<BoxCollider>();
@@ -143,7 +143,7 @@ class GameFixture {
     apuntar->apuntarSprite = "player_aim";
     apuntar->dispararSprite = "player_shoot";
     Object* fp = world->NewObject("FirePoint", o);
-    fp->localPosition = {0.f, 0.7f, 0.f};
+    fp->SetLocalPosition({0.f, 0.7f, 0.f});
     apuntar->firePoint = fp;
     Object* laser = world->NewObject("Laser", o);
     apuntar->laserLine = laser->AddComponent<LineRenderer>();
@@ -160,7 +160,7 @@ class GameFixture {
   Enemy* AddEnemy(const std::string& name, Vec2 pos, Vec2 size = {0.8f, 0.8f}) {
     Object* o = world->NewObject(name);
     o->tag = "Enemy";
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     auto* box = o->AddComponent<BoxCollider>();
     box->isTrigger = true;
     box->size = size;
@@ -178,7 +178,7 @@ class GameFixture {
       world->NewObject("Label", notice)->AddComponent<Text>();
     }
     Object* o = world->NewObject("AmmoBox");
-    o->localPosition = pos;
+    o->SetLocalPosition(pos);
     o->AddComponent<BoxCollider>()->size = {1.f, 1.f};
     o->AddComponent<SpriteRenderer>()->sprite = "ammo_box";
     o->AddComponent<Animator>();

@@ -122,7 +122,7 @@ class LevelFixture : public GameFixture {
     for (int i = 0; i < enemies; ++i) {
       Object* e = world->NewObject("Enemy" + std::to_string(i + 1));
       e->tag = "Enemy";
-      e->localPosition = {-6.f + 3.f * i, 3.f, 0.f};
+      e->SetLocalPosition({-6.f + 3.f * i, 3.f, 0.f});
       world->Bring(e);
     }
     if (withHost) {

@@ -9,6 +9,10 @@ namespace bs {
 
 World& Component::world() const { return object_->world(); }
 
+void Switch::Flipped() {
+  if (Object* o = owner_->object_) o->Changed();
+}
+
 static void ReportUnknown(const Component& c, const char* what, const std::string& name) {
   if (Log* log = c.world().services().log)
     log->Error(std::string("unknown ") + what + " \"" + name + "\" on " + c.type().name + " of \"" +
@@ -41,8 +45,12 @@ bool Component::CallOperation(const std::string& operation) {
   return true;
 }
 
-void Component::StartSequence(const std::string& sequence) { world().StartSequence(*this, sequence); }
-void Component::StopSequences(const std::string& sequence) { world().StopSequences(*this, sequence); }
+void Component::StartSequence(const std::string& sequence) {
+  world().StartSequence(*this, sequence);
+}
+void Component::StopSequences(const std::string& sequence) {
+  world().StopSequences(*this, sequence);
+}
 
 float Component::Now() const { return world().Now(); }
 float Component::DeltaTime() const { return world().DeltaTime(); }

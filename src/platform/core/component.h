@@ -8,6 +8,7 @@
 namespace bs {
 
 class Object;
+class Component;
 class World;
 class Collider;
 struct Collision;
@@ -30,18 +31,40 @@ struct SequenceState {
   int step = 0;
 };
 
+// A component's on/off switch: read and written as a bool. A flip tells the world, so the
+// physics brings a collider switched back on into Box2D before the next query sees the world.
+class Switch {
+ public:
+  explicit Switch(Component* owner, bool on = true) : owner_(owner), on_(on) {}
+  Switch(const Switch&) = delete;
+  Switch& operator=(const Switch& o) { return *this = o.on_; }
+  Switch& operator=(bool on) {
+    if (on != on_) {
+      on_ = on;
+      Flipped();
+    }
+    return *this;
+  }
+  operator bool() const { return on_; }
+
+ private:
+  void Flipped();
+  Component* owner_;
+  bool on_;
+};
+
 // Base of every component, the engine's own (renderers, colliders) and the game's behaviours.
 // Hooks are no-ops unless overridden; the lifecycle rules live in World.
 class Component {
  public:
   Component() = default;
   // Copies (spawns) keep the switch and the type, never pending calls or lifecycle state.
-  Component(const Component& o) : enabled(o.enabled), type_(o.type_) {}
+  Component(const Component& o) : enabled(this, o.enabled), type_(o.type_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
   // Switched-off components get no hooks; their delayed calls and sequences still run.
-  bool enabled = true;
+  Switch enabled{this};
 
   Object& object() const { return *object_; }
   World& world() const;
@@ -93,6 +116,7 @@ class Component {
   friend class World;
   friend class Object;
   friend class Scheduler;
+  friend class Switch;
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool created_ = false;

@@ -10,12 +10,22 @@ namespace bs {
 Object::Object(World& world, std::string n) : name(std::move(n)), world_(&world) {}
 Object::~Object() = default;
 
+void Object::NoteMoved() {
+  movedMark_ = true;
+  world_->moved_.push_back(this);
+}
+
+void Object::NoteChanged() {
+  changedMark_ = true;
+  world_->changed_.push_back(this);
+}
+
 Vec3 Object::Position() const {
   return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
 }
 
 void Object::SetPosition(Vec3 p) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quat Object::Rotation() const {
@@ -23,7 +33,7 @@ Quat Object::Rotation() const {
 }
 
 void Object::SetRotation(Quat q) {
-  localRotation = parent_ ? parent_->Rotation().Inverse() * q : q;
+  SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
 }
 
 Vec3 Object::LossyScale() const {
@@ -61,6 +71,8 @@ void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
     SetPosition(p);
     SetRotation(r);
   }
+  Moved();  // its world placement follows the new parent either way
+  Changed();
   if (live_) RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -77,8 +89,8 @@ Object* Object::FindChild(const std::string& relativePath) const {
   size_t start = 0;
   while (start <= relativePath.size()) {
     size_t slash = relativePath.find('/', start);
-    std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos
-                                                                             : slash - start);
+    std::string part =
+        relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     const Object* next = nullptr;
     for (Object* c : cur->children_)
       if (c->name == part && !c->destroyed_) {

@@ -23,10 +23,24 @@ class Object {
 
   World& world() const { return *world_; }
 
-  // Placement. Local values are relative to the parent; world ones are composed.
-  Vec3 localPosition{};
-  Quat localRotation{};
-  Vec3 localScale{1.f, 1.f, 1.f};
+  // Placement. Local values are relative to the parent; world ones are composed. Written only
+  // through the setters, so the world knows what moved (the physics syncs only that between
+  // steps).
+  const Vec3& localPosition = localPosition_;
+  const Quat& localRotation = localRotation_;
+  const Vec3& localScale = localScale_;
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Moved();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q;
+    Moved();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
 
   Vec3 Position() const;
   void SetPosition(Vec3 p);
@@ -89,6 +103,21 @@ class Object {
 
  private:
   friend class World;
+  friend class Switch;
+  // Queue the object for the physics' next look; at most once until it looks.
+  void Moved() {
+    if (live_ && !movedMark_) NoteMoved();
+  }
+  void Changed() {
+    if (live_ && !changedMark_) NoteChanged();
+  }
+  void NoteMoved();
+  void NoteChanged();
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1.f, 1.f, 1.f};
+  bool movedMark_ = false;
+  bool changedMark_ = false;
   World* world_;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

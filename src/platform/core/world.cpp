@@ -1,7 +1,6 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "platform/audio/mixer.h"
 #include "platform/data/assets.h"
@@ -85,8 +84,18 @@ Object* World::FindTemplate(const std::string& name) const {
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
+void World::TakeChanges(std::vector<Object*>& moved, std::vector<Object*>& changed) {
+  moved.clear();
+  changed.clear();
+  moved.swap(moved_);
+  changed.swap(changed_);
+  for (Object* o : moved) o->movedMark_ = false;
+  for (Object* o : changed) o->changedMark_ = false;
+}
+
 void World::Join(Object* o) {
   o->live_ = true;
+  o->Changed();
   o->order_ = nextOrder_++;
   objectOrder_.push_back(o);
   for (auto& c : o->components_) {
@@ -96,6 +105,7 @@ void World::Join(Object* o) {
 }
 
 void World::JoinComponent(Component* c) {
+  c->object_->Changed();
   c->order_ = nextOrder_++;
   components_.push_back(c);
   if (c->object_->activeInHierarchy_ && !c->object_->destroyed_) CreateComponent(c);
@@ -142,6 +152,7 @@ void World::RunCreateHooks(Object* o) {
 }
 
 void World::OnActivated(Object* o) {
+  o->Changed();
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
     if (o->destroyed_ || !o->activeInHierarchy_) return;
@@ -154,6 +165,7 @@ void World::OnActivated(Object* o) {
 }
 
 void World::OnDeactivated(Object* o) {
+  o->Changed();
   for (auto& seq : sequences_)
     if (seq.alive && &seq.comp->object() == o) seq.alive = false;
   for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -169,9 +181,9 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
   raw->tag = src->tag;
   raw->layer = src->layer;
   raw->activeSelf_ = src->activeSelf_;
-  raw->localPosition = src->localPosition;
-  raw->localRotation = src->localRotation;
-  raw->localScale = src->localScale;
+  raw->localPosition_ = src->localPosition_;
+  raw->localRotation_ = src->localRotation_;
+  raw->localScale_ = src->localScale_;
   if (parent) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
@@ -211,8 +223,8 @@ Object* World::Spawn(Object* templ, Vec3 position, Quat rotation) {
   }
   Object* root = Instantiate(templ, nullptr);
   root->name = templ->name + "(Clone)";
-  root->localPosition = position;
-  root->localRotation = rotation;
+  root->localPosition_ = position;
+  root->localRotation_ = rotation;
   Bring(root);
   return root;
 }
@@ -233,6 +245,7 @@ void World::Destroy(Object* o) {
   if (!o || o->destroyed_ || o->isTemplate_) return;
   ForTree(o, [&](Object* x) {
     x->destroyed_ = true;
+    x->Changed();
     for (auto& c : x->components_) scheduler_.CancelAll(*c);
     for (auto& seq : sequences_)
       if (seq.alive && &seq.comp->object() == x) seq.alive = false;
@@ -268,11 +281,11 @@ void World::FlushDestroys() {
 }
 
 void World::CompactComponents() {
-  std::unordered_set<const Component*> dead;
-  for (auto& o : owned_)
-    if (o->destroyed_)
-      for (auto& c : o->components_) dead.insert(c.get());
-  auto isDead = [&](Component* c) { return dead.count(c) > 0; };
+  // Components go only with their objects, and every destroyed object goes now.
+  auto isDead = [](const Component* c) { return c->object_->destroyed_; };
+  auto gone = [](const Object* o) { return o->destroyed_; };
+  moved_.erase(std::remove_if(moved_.begin(), moved_.end(), gone), moved_.end());
+  changed_.erase(std::remove_if(changed_.begin(), changed_.end(), gone), changed_.end());
   components_.erase(std::remove_if(components_.begin(), components_.end(), isDead),
                     components_.end());
   firstFramePending_.erase(
@@ -281,8 +294,7 @@ void World::CompactComponents() {
   sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
                                   [&](const RunningSequence& s) { return isDead(s.comp); }),
                    sequences_.end());
-  objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(),
-                                    [](Object* o) { return o->destroyed_; }),
+  objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
@@ -372,8 +384,8 @@ void World::RunSequences() {
       sequences_[i].alive = false;
       continue;
     }
-    bool due = s.resumeAt >= 0 ? s.resumeAt <= frameTime_ + kTimeTolerance
-                               : frameCount_ >= s.resumeFrame;
+    bool due =
+        s.resumeAt >= 0 ? s.resumeAt <= frameTime_ + kTimeTolerance : frameCount_ >= s.resumeFrame;
     if (!due) continue;
     Pause p = s.comp->type_->sequences[s.seq].step(*s.comp, s.state);
     // The step may have started sequences (growing the vector) or stopped this one.

@@ -88,6 +88,11 @@ class World {
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
   }
+  // Objects whose placement (moved) or activity, components or switches (changed) were
+  // touched since the last call, each once; the marks are cleared. The physics brings only
+  // these into Box2D between steps.
+  void TakeChanges(std::vector<Object*>& moved, std::vector<Object*>& changed);
+
   // Live objects (not templates), in creation order; includes inactive ones.
   const std::vector<Object*>& objects() const { return objectOrder_; }
   const std::vector<Component*>& components() const { return components_; }
@@ -120,8 +125,8 @@ class World {
   bool QuitRequested() const;
 
   // Systems installed by engine modules for their frame phases.
-  std::function<void(World&)> pressSystem;     // phase 4, press hooks
-  std::function<void(World&)> uiPointerSystem; // phase 4, after press hooks
+  std::function<void(World&)> pressSystem;                     // phase 4, press hooks
+  std::function<void(World&)> uiPointerSystem;                 // phase 4, after press hooks
   std::vector<std::function<void(World&)>> afterFrameSystems;  // after phase 9, before draw
 
   // Debug lines drawn this frame (development aid; drawn only when a flag asks).
@@ -172,6 +177,7 @@ class World {
   std::vector<Component*> components_;          // live components in creation order
   std::vector<Component*> firstFramePending_;
   std::vector<Object*> destroyQueue_;
+  std::vector<Object*> moved_, changed_;  // see TakeChanges
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
   std::vector<std::unique_ptr<Object>> templateParts_;  // template children
   bool componentsDirty_ = false;
@@ -193,6 +199,5 @@ class World {
   bool inStep_ = false;
   uint64_t frameCount_ = 0, stepCount_ = 0;
 };
-
 
 }  // namespace bs

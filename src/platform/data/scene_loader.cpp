@@ -311,16 +311,20 @@ class SceneBuilder {
         if (!value.is_boolean()) return Fail(kw, "expected true or false");
         o.SetActive(value.get<bool>());
       } else if (key == "position") {
-        if (!FieldCodec<Vec3>::Set(o.localPosition, value, none, e)) return Fail(kw, e);
+        Vec3 p = o.localPosition;
+        if (!FieldCodec<Vec3>::Set(p, value, none, e)) return Fail(kw, e);
+        o.SetLocalPosition(p);
       } else if (key == "rotation") {
-        if (!FieldCodec<Quat>::Set(o.localRotation, value, none, e)) return Fail(kw, e);
+        Quat q = o.localRotation;
+        if (!FieldCodec<Quat>::Set(q, value, none, e)) return Fail(kw, e);
+        o.SetLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s{1.f, 1.f, 1.f};
         Vec3 read{};
         if (!FieldCodec<Vec3>::Set(read, value, none, e)) return Fail(kw, e);
         s.x = read.x, s.y = read.y;
         if (value.size() == 3) s.z = read.z;
-        o.localScale = s;
+        o.SetLocalScale(s);
       } else if (key == "template") {
         if (!isNew) return Fail(kw, "an override cannot replace an object by a template");
         if (o.isTemplate()) return Fail(kw, "a template cannot be made from another");

@@ -30,7 +30,7 @@ Json DumpObject(const Object& o, const Registry& registry) {
     Json fields = Json::object();
     for (const FieldInfo& f : c->type().fields)
       if (f.get) fields[f.name] = f.get(*c);
-    comps.push_back({{"type", c->type().name}, {"enabled", c->enabled}, {"fields", fields}});
+    comps.push_back({{"type", c->type().name}, {"enabled", static_cast<bool>(c->enabled)}, {"fields", fields}});
   }
   return {{"path", o.Path()},
           {"name", o.name},

@@ -42,6 +42,8 @@ struct Rigidbody::Impl {
   float mass = 0.f, drag = 0.f, angularDrag = 0.f, gravityScale = 0.f;
   bool bullet = false, fixedRotation = false;
   bool massDirty = true;
+  // Waiting in the physics world's lists of what to bring up before the next query.
+  bool queued = false, massQueued = false, poseQueued = false;
 };
 
 // The box a fixture was made from, in its body's frame.
@@ -69,6 +71,7 @@ struct Collider::Impl {
   BakedBox baked;
   Vec3 syncedPos{};  // own static body, as for Rigidbody::Impl
   Quat syncedRot{};
+  bool queued = false;  // in the physics world's list of colliders that may need a fixture
 };
 
 inline Collider* ColliderOf(const b2Fixture* f) {
@@ -104,6 +107,12 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   bool rescan = false;
   bool attachDirty = false;
   uint32_t nextSeq = 1;
+
+  // What a query must see brought up first, gathered from the world's notes of what changed
+  // since the last look; a step brings up everything anyway.
+  std::vector<Object*> moved, changed;
+  std::vector<Rigidbody*> pendingBodies, massPending, posePending;
+  std::vector<BoxCollider*> pendingColliders;
 
   struct Pair {
     uint64_t key;
@@ -149,6 +158,16 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // physics_sync.cpp
   void Sync(bool full);
+  void SyncChanges();
+  void TakeWorldChanges();
+  void QueueParts(const Object& o);
+  void Queue(Rigidbody* rb);
+  void Queue(BoxCollider* c);
+  void MassChanged(Rigidbody& rb);
+  void ClearPending();
+  void Unqueue(Rigidbody* rb);
+  void Unqueue(BoxCollider* c);
+  void SyncPose(Rigidbody& rb);
   void Discover();
   void Register(Rigidbody* rb);
   void Register(BoxCollider* c);

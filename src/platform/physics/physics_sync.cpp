@@ -76,10 +76,12 @@ b2BodyType B2TypeFor(BodyType type, Vec2 velocity, float angularVelocity) {
   }
 }
 
-// A query runs the light form many times a step. It brings up what queries must see at once
-// (colliders switched on, spawned objects, bodies moved by code) and leaves the rest to the
-// step: queries themselves skip colliders that went off since.
+// A step brings every body and collider up to date. A query runs many times a step and brings
+// up only what it must see (colliders switched on, spawned objects, bodies moved by code) of
+// what the world noted as changed since; colliders that went off since are skipped by the
+// queries themselves.
 void PhysicsWorld::Impl::Sync(bool full) {
+  if (!full) return SyncChanges();
   Discover();
   if (holes) Compact();
   for (Rigidbody* rb : bodies) {
@@ -90,16 +92,141 @@ void PhysicsWorld::Impl::Sync(bool full) {
       CreateBody(*rb);
     } else if (!want && r.body) {
       DestroyBody(*rb);
-    } else if (r.body && full) {
+    } else if (r.body) {
       ApplyBodySettings(*rb);
     }
   }
-  for (BoxCollider* c : colliders)
-    if (full || !c->impl()->fixture) SyncCollider(*c, full);
-  if (full) attachDirty = refilter = false;
+  for (BoxCollider* c : colliders) SyncCollider(*c, true);
+  attachDirty = refilter = false;
   for (Rigidbody* rb : bodies)
     if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
-  SyncPoses(full);
+  SyncPoses(true);
+  // All of it is up to date now, whatever the notes said.
+  world.TakeChanges(moved, changed);
+  ClearPending();
+}
+
+// The light form does what a pass over every body and collider would, on the few that
+// changed and in the same order (creation order), so Box2D sees the same calls either way.
+void PhysicsWorld::Impl::SyncChanges() {
+  Discover();
+  if (holes) Compact();
+  TakeWorldChanges();
+  auto bySlot = [](const auto* a, const auto* b) { return a->impl()->slot < b->impl()->slot; };
+  std::sort(pendingBodies.begin(), pendingBodies.end(), bySlot);
+  for (Rigidbody* rb : pendingBodies) {
+    Rigidbody::Impl& r = *rb->impl();
+    r.queued = false;
+    const Object& o = rb->object();
+    bool want = o.isLive() && o.activeInHierarchy() && !o.destroyed();
+    if (want && !r.body) {
+      CreateBody(*rb);
+    } else if (!want && r.body) {
+      DestroyBody(*rb);
+    }
+  }
+  pendingBodies.clear();
+  // Bodies dropped above may have left colliders without fixtures: they joined the list.
+  std::sort(pendingColliders.begin(), pendingColliders.end(), bySlot);
+  for (BoxCollider* c : pendingColliders) {
+    c->impl()->queued = false;
+    if (!c->impl()->fixture) SyncCollider(*c, false);
+  }
+  pendingColliders.clear();
+  for (Rigidbody* rb : massPending) {
+    rb->impl()->massQueued = false;
+    if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
+  }
+  massPending.clear();
+  // Bodies moved by code: on a moved object or below it.
+  auto gather = [this](const Object& o, auto& self) -> void {
+    for (const auto& k : o.components())
+      if (&k->type() == rigidbodyType) {
+        auto* rb = static_cast<Rigidbody*>(k.get());
+        Rigidbody::Impl& r = *rb->impl();
+        if (r.slot >= 0 && r.body && !r.poseQueued) {
+          r.poseQueued = true;
+          posePending.push_back(rb);
+        }
+      }
+    for (const Object* child : o.children()) self(*child, self);
+  };
+  for (Object* o : moved) gather(*o, gather);
+  moved.clear();
+  std::sort(posePending.begin(), posePending.end(), bySlot);
+  for (Rigidbody* rb : posePending) {
+    rb->impl()->poseQueued = false;
+    SyncPose(*rb);
+  }
+  posePending.clear();
+}
+
+void PhysicsWorld::Impl::TakeWorldChanges() {
+  world.TakeChanges(moved, changed);
+  for (Object* o : changed) QueueParts(*o);
+  changed.clear();
+}
+
+void PhysicsWorld::Impl::QueueParts(const Object& o) {
+  for (const auto& k : o.components()) {
+    const ComponentType* t = &k->type();
+    if (t == rigidbodyType) {
+      Queue(static_cast<Rigidbody*>(k.get()));
+    } else if (t == boxColliderType) {
+      Queue(static_cast<BoxCollider*>(k.get()));
+    }
+  }
+}
+
+void PhysicsWorld::Impl::Queue(Rigidbody* rb) {
+  Rigidbody::Impl& r = *rb->impl();
+  if (r.slot < 0 || r.queued) return;
+  r.queued = true;
+  pendingBodies.push_back(rb);
+}
+
+void PhysicsWorld::Impl::Queue(BoxCollider* c) {
+  Collider::Impl& ci = *c->impl();
+  if (ci.slot < 0 || ci.queued) return;
+  ci.queued = true;
+  pendingColliders.push_back(c);
+}
+
+void PhysicsWorld::Impl::MassChanged(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  r.massDirty = true;
+  if (r.massQueued || r.slot < 0) return;
+  r.massQueued = true;
+  massPending.push_back(&rb);
+}
+
+void PhysicsWorld::Impl::ClearPending() {
+  for (Rigidbody* rb : pendingBodies) rb->impl()->queued = false;
+  for (Rigidbody* rb : massPending) rb->impl()->massQueued = false;
+  for (Rigidbody* rb : posePending) rb->impl()->poseQueued = false;
+  for (BoxCollider* c : pendingColliders) c->impl()->queued = false;
+  pendingBodies.clear();
+  massPending.clear();
+  posePending.clear();
+  pendingColliders.clear();
+}
+
+void PhysicsWorld::Impl::Unqueue(Rigidbody* rb) {
+  Rigidbody::Impl& r = *rb->impl();
+  auto drop = [rb](std::vector<Rigidbody*>& v) {
+    v.erase(std::remove(v.begin(), v.end(), rb), v.end());
+  };
+  if (r.queued) drop(pendingBodies);
+  if (r.massQueued) drop(massPending);
+  if (r.poseQueued) drop(posePending);
+  r.queued = r.massQueued = r.poseQueued = false;
+}
+
+void PhysicsWorld::Impl::Unqueue(BoxCollider* c) {
+  if (!c->impl()->queued) return;
+  pendingColliders.erase(std::remove(pendingColliders.begin(), pendingColliders.end(), c),
+                         pendingColliders.end());
+  c->impl()->queued = false;
 }
 
 void PhysicsWorld::Impl::Discover() {
@@ -130,12 +257,14 @@ void PhysicsWorld::Impl::Register(Rigidbody* rb) {
   rb->impl()->slot = static_cast<int>(bodies.size());
   bodies.push_back(rb);
   attachDirty = true;
+  Queue(rb);
 }
 
 void PhysicsWorld::Impl::Register(BoxCollider* c) {
   c->impl()->slot = static_cast<int>(colliders.size());
   c->impl()->seq = nextSeq++;
   colliders.push_back(c);
+  Queue(c);
 }
 
 void PhysicsWorld::Impl::Compact() {
@@ -177,7 +306,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
   r.bullet = rb.continuous;
   r.fixedRotation = rb.fixedRotation;
   r.mass = rb.mass;
-  r.massDirty = true;
+  MassChanged(rb);
   r.syncedPos = p;
   r.syncedRot = q;
   r.start = r.body->GetTransform();
@@ -188,8 +317,12 @@ void PhysicsWorld::Impl::DestroyBody(Rigidbody& rb) {
   b2Vec2 v = r.body->GetLinearVelocity();
   r.velocity = {v.x, v.y};
   r.angularVelocity = r.body->GetAngularVelocity();
-  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext())
-    ColliderOf(f)->impl()->fixture = nullptr;
+  // Colliders left without a fixture come up again at the next query if still switched on.
+  for (b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+    Collider* c = ColliderOf(f);
+    c->impl()->fixture = nullptr;
+    if (&c->type() == boxColliderType) Queue(static_cast<BoxCollider*>(c));
+  }
   b2->DestroyBody(r.body);
   r.body = nullptr;
 }
@@ -201,7 +334,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
     b2Vec2 v = b->GetLinearVelocity();
     b->SetType(B2TypeFor(rb.bodyType, {v.x, v.y}, b->GetAngularVelocity()));
     r.type = rb.bodyType;
-    r.massDirty = true;
+    MassChanged(rb);
   }
   if (rb.drag != r.drag) b->SetLinearDamping(std::max(0.f, r.drag = rb.drag));
   if (rb.angularDrag != r.angularDrag)
@@ -210,9 +343,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
   if (rb.continuous != r.bullet) b->SetBullet(r.bullet = rb.continuous);
   if (rb.fixedRotation != r.fixedRotation) {
     b->SetFixedRotation(r.fixedRotation = rb.fixedRotation);
-    r.massDirty = true;
+    MassChanged(rb);
   }
-  if (rb.mass != r.mass) r.massDirty = true;
+  if (rb.mass != r.mass) MassChanged(rb);
 }
 
 // Box2D derives mass from fixture area; the component states it outright, so scale to it.
@@ -274,7 +407,7 @@ void PhysicsWorld::Impl::SyncCollider(BoxCollider& c, bool shapes) {
       b2Body* b = ci.fixture->GetBody();
       b->DestroyFixture(ci.fixture);
       ci.fixture = nullptr;
-      if (rb && b == rb->impl()->body) rb->impl()->massDirty = true;
+      if (rb && b == rb->impl()->body) MassChanged(*rb);
     }
   }
   if (!ci.fixture) {
@@ -289,7 +422,7 @@ void PhysicsWorld::Impl::SyncCollider(BoxCollider& c, bool shapes) {
     d.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider*>(&c));
     ci.fixture = target->CreateFixture(&d);
     ci.baked = box;
-    if (rb && target == rb->impl()->body) rb->impl()->massDirty = true;
+    if (rb && target == rb->impl()->body) MassChanged(*rb);
   } else if (layerChanged || refilter) {
     ci.fixture->Refilter();
   }
@@ -299,7 +432,7 @@ void PhysicsWorld::Impl::DropFixture(Collider& c) {
   Collider::Impl& ci = *c.impl();
   if (ci.fixture) {
     b2Body* b = ci.fixture->GetBody();
-    if (Rigidbody* rb = RigidbodyOf(b)) rb->impl()->massDirty = true;
+    if (Rigidbody* rb = RigidbodyOf(b)) MassChanged(*rb);
     b->DestroyFixture(ci.fixture);
     ci.fixture = nullptr;
   }
@@ -317,20 +450,22 @@ inline Quat WorldRotation(const Object& o) { return o.parent() ? o.Rotation() : 
 
 // Objects moved by code carry their bodies along before anything reads them. Plain colliders
 // (walls) are moved by code seldom enough to wait for the step.
+void PhysicsWorld::Impl::SyncPose(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  if (!r.body) return;
+  const Object& o = rb.object();
+  Vec3 p = WorldPosition(o);
+  Quat q = WorldRotation(o);
+  bool samePos = p == r.syncedPos, sameRot = q == r.syncedRot;
+  if (samePos && sameRot) return;
+  r.body->SetTransform(samePos ? r.body->GetPosition() : b2Vec2(p.x, p.y),
+                       sameRot ? r.body->GetAngle() : ZRadians(q));
+  r.syncedPos = p;
+  r.syncedRot = q;
+}
+
 void PhysicsWorld::Impl::SyncPoses(bool withColliders) {
-  for (Rigidbody* rb : bodies) {
-    Rigidbody::Impl& r = *rb->impl();
-    if (!r.body) continue;
-    const Object& o = rb->object();
-    Vec3 p = WorldPosition(o);
-    Quat q = WorldRotation(o);
-    bool samePos = p == r.syncedPos, sameRot = q == r.syncedRot;
-    if (samePos && sameRot) continue;
-    r.body->SetTransform(samePos ? r.body->GetPosition() : b2Vec2(p.x, p.y),
-                         sameRot ? r.body->GetAngle() : ZRadians(q));
-    r.syncedPos = p;
-    r.syncedRot = q;
-  }
+  for (Rigidbody* rb : bodies) SyncPose(*rb);
   if (!withColliders) return;
   for (BoxCollider* c : colliders) {
     Collider::Impl& ci = *c->impl();
@@ -396,6 +531,7 @@ void PhysicsWorld::Impl::Reset() {
     r.body = nullptr;
     r.slot = -1;
   }
+  ClearPending();
   for (BoxCollider* c : colliders) {
     if (!c) continue;
     Collider::Impl& ci = *c->impl();

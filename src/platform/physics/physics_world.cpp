@@ -66,6 +66,9 @@ void PhysicsWorld::Step(float dt) {
   m.contacts.clear();
   m.b2->Step(dt, kVelocityIterations, kPositionIterations);
   m.SyncBack();
+  // The moves just read back are in Box2D already; anything else noted is kept for queries.
+  m.TakeWorldChanges();
+  m.moved.clear();
   m.FindOverlaps();
   m.Dispatch();
 }
@@ -79,6 +82,7 @@ void PhysicsWorld::OnObjectRemoved(Object& o) {
       Rigidbody::Impl& r = *rb->impl();
       if (r.slot < 0) continue;
       if (r.body) m.DestroyBody(*rb);
+      m.Unqueue(rb);
       // A collider that outlives it (moved elsewhere) must not keep pointing at it.
       for (BoxCollider* c : m.colliders) {
         if (!c || c->impl()->attached != rb) continue;
@@ -94,6 +98,7 @@ void PhysicsWorld::OnObjectRemoved(Object& o) {
       if (ci.slot < 0) continue;
       m.DropFixture(*c);
       m.Forget(c);
+      if (&c->type() == m.boxColliderType) m.Unqueue(static_cast<BoxCollider*>(c));
       m.colliders[ci.slot] = nullptr;
       ci.slot = -1;
       any = true;

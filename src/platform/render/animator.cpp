@@ -231,10 +231,10 @@ void Animator::ApplyPose() {
     curve.Evaluate(t, v);
     switch (curve.property) {
       case AnimProperty::LocalPosition:
-        o->localPosition = {v[0], v[1], v[2]};
+        o->SetLocalPosition({v[0], v[1], v[2]});
         break;
       case AnimProperty::LocalScale:
-        o->localScale = {v[0], v[1], v[2]};
+        o->SetLocalScale({v[0], v[1], v[2]});
         break;
       case AnimProperty::Color:
         if (Color* c = GraphicColor(*o)) *c = {v[0], v[1], v[2], v[3]};
