@@ -107,6 +107,28 @@ TEST_F(RaycastTest, ObjectMovedByCodeIsHitWhereItNowIs) {
   EXPECT_NEAR(h->distance, 2.9f, 1e-5f);
 }
 
+// Between steps a ray sees only what the world noted as changed: a body below a moved parent
+// and an object brought in since count as changed too.
+TEST_F(RaycastTest, BodyBelowAMovedParentAndANewObjectAreHitAtOnce) {
+  Object* rig = w.NewObject("Rig");
+  rig->SetLocalPosition({0.f, 5.f, 0.f});
+  Object* eye = Box("Eye", {0.5f, 0.f}, {0.5f, 0.5f}, true);
+  eye->SetParent(rig, false);
+  Body(eye, BodyType::Kinematic);
+  w.Bring(rig);
+  Steps(1);
+  EXPECT_EQ(Hit({0.f, 0.f}, {1.f, 0.f}), zone);
+  rig->SetLocalPosition({0.f, 0.f, 0.f});
+  EXPECT_EQ(Hit({0.f, 0.f}, {1.f, 0.f}), eye);
+  rig->SetLocalRotation(Quat::FromZ(90.f));  // the eye swings up to (0, 0.5)
+  EXPECT_EQ(Hit({0.f, 0.f}, {1.f, 0.f}), zone);
+  EXPECT_EQ(Hit({0.f, -1.f}, {0.f, 1.f}), eye);
+
+  Object* late = Box("Late", {0.2f, -3.f}, {0.2f, 0.2f});
+  w.Bring(late);
+  EXPECT_EQ(Hit({0.2f, -5.f}, {0.f, 1.f}), late);
+}
+
 TEST_F(PhysicsTest, PointQueryFindsCollidersTopmostFirst) {
   Object* low = Box("Low", {0.f, 0.f}, {2.f, 2.f});
   Object* high = Box("High", {0.5f, 0.f}, {2.f, 2.f}, true);
