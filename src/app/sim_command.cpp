@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 
 #include "app/register_game.h"
@@ -15,6 +15,9 @@
 #include "platform/host/headless_host.h"
 #include "platform/input/scripted_pointer.h"
 #include "platform/services/log.h"
+#include "platform/storage/file_write.h"
+#include "platform/storage/user_data_dir.h"
+#include "platform/storage/pref_store.h"
 
 void RegisterAllComponents(bs::Registry& registry) {
   bs::RegisterPlatformComponents(registry);
@@ -31,6 +34,10 @@ int Fail(const std::string& message, int code = 1) {
 
 bool ParseNumber(const std::string& s, double* out) { return bs::ParseNumberArg(s, out); }
 bool ParseSeed(const std::string& s, uint64_t* out) { return bs::ParseSeedArg(s, out); }
+
+// Ten minutes of game time: a level is played in well under that, and at the smallest frame
+// time it is still only 600,000 frames.
+constexpr double kMaxSimSeconds = 600;
 
 struct SimArgs {
   std::string scene;
@@ -84,8 +91,9 @@ std::string ParseSimArgs(int argc, char** argv, SimArgs* a, std::string* content
       if (!value(&v) || !ParseSeed(v, &a->seed)) return "--seed needs a whole number from 0";
       a->haveSeed = true;
     } else if (arg == "--seconds") {
-      if (!value(&v) || !ParseNumber(v, &a->seconds) || a->seconds < 0 || a->seconds > 1e6)
-        return "--seconds needs a number of seconds from 0 to 1000000";
+      if (!value(&v) || !ParseNumber(v, &a->seconds) || a->seconds < 0 ||
+          a->seconds > kMaxSimSeconds)
+        return "--seconds needs a number of seconds from 0 to 600";
     } else if (arg == "--frame-dt") {
       if (!value(&v) || !ParseNumber(v, &a->frameDt) || !(a->frameDt >= 0.001) || a->frameDt > 1)
         return "--frame-dt needs seconds from 0.001 to 1";
@@ -103,20 +111,26 @@ std::string ParseSimArgs(int argc, char** argv, SimArgs* a, std::string* content
   return "";
 }
 
+// Standard output may be full, closed or a pipe nobody reads: the exit code must say so.
+bool WriteStdout(const std::string& text, std::string* error) {
+  std::cout.flush();
+  errno = 0;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                  std::fflush(stdout) == 0;
+  if (!ok)
+    *error = std::string("cannot write to standard output: ") +
+             (errno ? std::strerror(errno) : "write failed");
+  return ok;
+}
+
 bool WriteDump(const bs::Json& dump, const std::string& where, std::string* error) {
-  const std::string text = dump.dump(2) + "\n";
+  // Names and log lines may carry any bytes; the dump stays valid JSON whatever they hold.
+  const std::string text = dump.dump(2, ' ', false, bs::Json::error_handler_t::replace) + "\n";
   if (where == "-") {
-    std::cout << text;
-    std::cout.flush();
+    if (!WriteStdout(text, error)) return *error = "the dump: " + *error, false;
     return true;
   }
-  std::ofstream out(where, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    *error = where + ": cannot write the dump";
-    return false;
-  }
+  if (!bs::WriteWholeFile(where, text, error)) return *error = "the dump: " + *error, false;
   return true;
 }
 
@@ -155,7 +169,8 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   if (a.listComponents) {
     bs::Registry registry;
     RegisterAllComponents(registry);
-    std::cout << registry.Describe().dump(2) << "\n";
+    std::string error;
+    if (!WriteStdout(registry.Describe().dump(2) + "\n", &error)) return Fail(error);
     return 0;
   }
 
@@ -164,6 +179,10 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   if (!a.input.empty() && !bs::LoadInputScript(a.input, &events, &error)) return Fail(error);
 
   bs::HeadlessHost host(options, RegisterAllComponents);
+  // A run that could not keep what it was asked to keep has not done its job.
+  if (host.DataFolderInUse())
+    return Fail(bs::UserDataDir(a.dataDir) +
+                " is in use by another copy of the game (its lock is bankshot.lock); not run");
   if (!host.LoadContent(&error)) return Fail(error);
   if (!host.LoadScene(a.scene, &error)) return Fail(error);
   bs::ScriptedPointer script(std::move(events));
@@ -171,6 +190,8 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   host.Run(a.seconds);
   host.Flush();
   if (!WriteDump(bs::DumpHost(host), a.dump, &error)) return Fail(error);
+  const bs::SaveProblem saving = host.prefs().Problem();
+  if (!saving.empty()) return Fail("progress could not be saved: " + saving.detail);
   return 0;
 }
 

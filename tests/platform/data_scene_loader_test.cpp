@@ -115,7 +115,10 @@ TEST(SceneLoader, RefusesTreesTooDeepToBeScenes) {
   }
   std::string err;
   EXPECT_FALSE(LoadSceneText(host.world(), dir.path(), "deep.json", scene + tail, &err));
-  EXPECT_NE(err.find("nested more than 100 deep"), std::string::npos) << err.substr(0, 200);
+  // The reader stops it before the loader sees it, and says where.
+  EXPECT_NE(err.find("deep.json"), std::string::npos) << err.substr(0, 200);
+  EXPECT_NE(err.find("nested deeper than 128 levels at line 1, column "), std::string::npos)
+      << err.substr(0, 200);
 }
 
 TEST(SceneLoader, SetsEveryKindOfValueAndResolvesForwardReferences) {

@@ -100,7 +100,11 @@ TEST(StorageCrashTest, KillDuringWritesLeavesOneWholeContents) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     // A temporary file left behind means the kill came between its creation and the rename.
-    if (std::filesystem::remove(path + ".tmp")) ++killedMidWrite;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      if (entry.path().filename().string().rfind("prefs.json.tmp-", 0) == 0) {
+        std::filesystem::remove(entry.path());
+        ++killedMidWrite;
+      }
 
     Log log;
     FilePrefStore reader(path, &log);

@@ -297,13 +297,18 @@ TEST_F(FilePrefStoreTest, ASecondCorruptFileDoesNotReplaceTheFirst) {
   EXPECT_FALSE(fs::exists(Path()));  // nothing was set, so nothing was written
 }
 
-TEST_F(FilePrefStoreTest, UnreadableFileIsMovedAside) {
+TEST_F(FilePrefStoreTest, UnreadableFileIsKeptAndTheStoreNeverWrites) {
   fs::create_directory(Path());  // open works on a folder, reading it does not
   FilePrefStore store(Path(), &log);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].text.find("cannot read"), std::string::npos) << log.Lines()[0].text;
-  EXPECT_TRUE(fs::is_directory(Path() + ".corrupt"));
+  EXPECT_TRUE(fs::is_directory(Path()));
+  EXPECT_FALSE(fs::exists(Path() + ".corrupt"));
   EXPECT_TRUE(store.Entries().empty());
+  store.SetInt("level1", 3);
+  store.Flush();
+  EXPECT_EQ(store.WriteCount(), 0);
+  EXPECT_EQ(store.Problem().reason, "prefs.json could not be read");
 }
 
 TEST_F(FilePrefStoreTest, AFailingWriteIsReportedOnceAndKeepsTheValues) {

@@ -6,7 +6,16 @@
 namespace bs {
 
 bool ParseNumberArg(const std::string& s, double* out) {
-  if (s.empty()) return false;
+  std::size_t at = s.size() > 0 && s[0] == '-' ? 1 : 0;
+  const std::size_t intStart = at;
+  while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+  if (at == intStart) return false;
+  if (at < s.size() && s[at] == '.') {
+    const std::size_t fracStart = ++at;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+    if (at == fracStart) return false;
+  }
+  if (at != s.size() || s.size() > 64) return false;
   char* end = nullptr;
   const double v = std::strtod(s.c_str(), &end);
   if (end != s.c_str() + s.size() || !(v == v)) return false;

@@ -43,6 +43,13 @@ Json DumpObject(const Object& o, const Registry& registry) {
           {"components", comps}};
 }
 
+Json DumpSaving(const HeadlessHost& host) {
+  const SaveNotice& n = host.saveNotice();
+  return {{"problem", n.Problem().empty() ? Json(nullptr) : Json(n.Problem().detail)},
+          {"notice", n.Visible() ? Json(n.Text()) : Json(nullptr)},
+          {"noticesShown", n.Episodes()}};
+}
+
 }  // namespace
 
 void TidyFloats(Json& j) {
@@ -83,6 +90,7 @@ Json DumpHost(HeadlessHost& host) {
           {"prefs", {{"ints", ints}, {"floats", floats}}},
           {"log", log},
           {"sdks", FindSdks(w) ? FindSdks(w)->Describe() : Json(nullptr)},
+          {"saving", DumpSaving(host)},
           {"scriptProblems", host.scriptProblems()}};
 }
 

@@ -12,7 +12,9 @@
 #include "platform/services/random.h"
 #include "platform/services/reachability.h"
 #include "platform/services/settings.h"
+#include "platform/storage/data_folder_lock.h"
 #include "platform/storage/file_pref_store.h"
+#include "platform/storage/file_write.h"
 #include "platform/storage/memory_pref_store.h"
 #include "platform/storage/user_data_dir.h"
 #include "platform/ui/slider.h"
@@ -27,11 +29,23 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   log_ = std::make_unique<Log>();
   log_->SetEcho(options_.echoLog);
   settings_ = std::make_unique<Settings>();
-  if (options_.useFileStore)
-    prefs_ =
-        std::make_unique<FilePrefStore>(PrefsFilePath(UserDataDir(options_.dataDir)), log_.get());
-  else
+  if (options_.useFileStore) {
+    const std::string dir = UserDataDir(options_.dataDir);
+    lock_ = std::make_unique<DataFolderLock>(dir);
+    SaveProblem readOnly;
+    if (lock_->state() == DataFolderLock::State::InUse) {
+      readOnly = {"another copy of the game is using the same data folder",
+                  lock_->problem() + "; playing without saving"};
+      log_->Error("prefs: " + readOnly.detail);
+    } else if (lock_->state() == DataFolderLock::State::Held) {
+      RemoveStaleTemporaries(PrefsFilePath(dir));
+      RemoveStaleTemporaries(ConsentFilePath(dir));
+    }
+    // Unlockable (the folder cannot even be made): saving is tried, and its failure shown.
+    prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly);
+  } else {
     prefs_ = std::make_unique<MemoryPrefStore>();
+  }
   random_ = std::make_unique<Random>(options_.seed);
   net_ = std::make_unique<Reachability>(settings_.get());
   quit_ = std::make_unique<Quit>();
@@ -54,18 +68,19 @@ HeadlessHost::~HeadlessHost() {
 }
 
 bool HeadlessHost::LoadContent(std::string* error) {
-  std::string err;
-  *settings_ = Settings::Load(options_.contentDir + "/settings.json", &err);
-  if (!err.empty()) {
-    if (error) *error = err;
-    return false;
-  }
+  // A bad settings file costs its settings, not the game: each fault is one log line.
+  std::vector<std::string> settingsErrors;
+  *settings_ = Settings::Load(options_.contentDir + "/settings.json", &settingsErrors);
+  for (const std::string& line : settingsErrors) log_->Error("settings: " + line);
   if (!options_.network.empty()) settings_->Set("network", options_.network);
   if (!bs::LoadContent(*world_, options_.contentDir, error)) return false;
   // The advert and consent services; the decision is kept only beside a lasting store.
   SdkOptions sdk;
   sdk.creativesFile = CreativesPath(options_.contentDir);
-  if (options_.useFileStore) sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
+  if (options_.useFileStore) {
+    sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
+    sdk.consentReadOnly = DataFolderInUse();
+  }
   // Without creatives the network just has nothing to serve; the hub logs why.
   AttachSdks(*world_, sdk);
   return true;
@@ -130,6 +145,7 @@ void HeadlessHost::RunFrame() {
   if (script_) actions = script_->TakeDueActions(frameTime);
   if (actions.empty()) {
     w.Frame(dt);
+    NoteSaves(dt);
     return;
   }
   // Scripted clicks are UI events of this frame: they come right after the real ones.
@@ -140,6 +156,7 @@ void HeadlessHost::RunFrame() {
   };
   w.Frame(dt);
   w.uiPointerSystem = ui;
+  NoteSaves(dt);
 }
 
 void HeadlessHost::ApplyAction(const InputEvent& e) {
@@ -207,6 +224,15 @@ int HeadlessHost::Run(double seconds) {
 
 bool HeadlessHost::QuitRequested() const { return quit_->Requested(); }
 
-void HeadlessHost::Flush() { prefs_->Flush(); }
+void HeadlessHost::Flush() {
+  prefs_->Flush();
+  NoteSaves(0);
+}
+
+void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(*prefs_, dt); }
+
+bool HeadlessHost::DataFolderInUse() const {
+  return lock_ && lock_->state() == DataFolderLock::State::InUse;
+}
 
 }  // namespace bs

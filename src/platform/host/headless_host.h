@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
+#include "platform/host/save_notice.h"
 #include "platform/data/registry.h"
 #include "platform/input/pointer_source.h"
 #include "platform/input/scripted_pointer.h"
@@ -18,6 +19,7 @@ class Random;
 class Settings;
 class Reachability;
 class Quit;
+class DataFolderLock;
 
 struct HeadlessOptions {
   std::string contentDir;
@@ -64,6 +66,13 @@ class HeadlessHost {
   bool QuitRequested() const;
   // Writes what the store holds; also done at scene loads, quit and destruction.
   void Flush();
+  // Hosts that run World::Frame themselves call this after each frame.
+  void NoteSaves(double dt);
+
+  // Another copy of the game holds the data folder: this one reads it and never writes.
+  bool DataFolderInUse() const;
+  // Saving as the player sees it (on screen in window hosts, in the dump headless).
+  const SaveNotice& saveNotice() const { return saveNotice_; }
 
   World& world() { return *world_; }
   const Registry& registry() const { return registry_; }
@@ -81,6 +90,7 @@ class HeadlessHost {
   HeadlessOptions options_;
   Registry registry_;
   std::unique_ptr<Log> log_;
+  std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<Random> random_;
@@ -90,6 +100,7 @@ class HeadlessHost {
   PointerSource* pointer_ = nullptr;
   ScriptedPointer* script_ = nullptr;
   std::vector<std::string> scriptProblems_;
+  SaveNotice saveNotice_;
 };
 
 }  // namespace bs

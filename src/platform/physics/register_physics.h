@@ -3,6 +3,7 @@
 
 #include "platform/data/registry.h"
 #include "platform/physics/physics.h"
+#include "platform/services/json_text.h"
 
 namespace bs {
 
@@ -29,7 +30,7 @@ struct FieldCodec<BodyType> {
     } else if (s == "static") {
       v = BodyType::Static;
     } else {
-      e = "expected \"dynamic\", \"kinematic\" or \"static\", got " + j.dump();
+      e = "expected \"dynamic\", \"kinematic\" or \"static\", got " + JsonExcerpt(j);
       return false;
     }
     return true;

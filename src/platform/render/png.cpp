@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/render/png.h"
+#include "platform/storage/file_write.h"
 
 namespace bs {
 
@@ -24,11 +25,19 @@ bool Write(int width, int height, int channels, const uint8_t* pixels, const std
     if (error) *error = "image is empty, not writing " + path;
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, channels, pixels, width * channels)) {
-    if (error) *error = "could not write PNG to " + path;
+  // Encoded in memory and written with every error checked: stb's own file writer does not
+  // notice a full disk, and leaves an empty picture behind as if all went well.
+  std::string png;
+  const auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, channels, pixels, width * channels) ||
+      png.empty()) {
+    if (error) *error = path + ": could not encode the PNG";
     return false;
   }
-  return true;
+  return WriteWholeFile(path, png, error);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/services/log.h"
 #include "platform/services/reachability.h"
 #include "platform/services/settings.h"
+#include "platform/storage/file_write.h"
 
 namespace bs {
 namespace {
@@ -31,36 +32,6 @@ bool IsEEA(const std::string& geography) {
 }
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
-
-// Temporary file, fsync, rename: a crash leaves the old decision or the new one.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
-  const std::string temp = path + ".tmp";
-  const size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    // The data folder may not exist before the first write; make it, one level at a time.
-    for (size_t at = path.find('/', 1); at != std::string::npos && at <= slash;
-         at = path.find('/', at + 1))
-      ::mkdir(path.substr(0, at).c_str(), 0700);
-  }
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd < 0) return *error = temp + ": " + std::strerror(errno), false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false, *error = temp + ": " + std::strerror(errno);
-    else
-      done += static_cast<size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false, *error = temp + ": " + std::strerror(errno);
-  ::close(fd);
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-    ok = false, *error = path + ": " + std::strerror(errno);
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
 
 }  // namespace
 
@@ -100,13 +71,15 @@ std::string FormError::ToString() const {
 }
 
 ConsentSdk::ConsentSdk(SdkWorker& worker, ScreenSlot& screen, const Settings* settings,
-                       const Reachability* net, Log* log, std::string decisionFile)
+                       const Reachability* net, Log* log, std::string decisionFile,
+                       bool readOnly)
     : worker_(worker),
       screen_(screen),
       settings_(settings),
       net_(net),
       log_(log),
-      file_(std::move(decisionFile)) {
+      file_(std::move(decisionFile)),
+      readOnly_(readOnly) {
   LoadDecision();
 }
 
@@ -115,7 +88,12 @@ void ConsentSdk::LoadDecision() {
   std::string text, err;
   bool missing = false;
   if (!ReadTextFile(file_, &text, &missing, &err)) {
-    if (!missing && log_) log_->Error(file_ + ": cannot read the consent decision: " + err);
+    if (missing) return;
+    // Unread is not wrong: keep the file for when it can be read again.
+    readOnly_ = true;
+    if (log_)
+      log_->Error(file_ + ": cannot read the consent decision: " + err +
+                  "; left as it is, consent will be asked again and not saved");
     return;
   }
   nlohmann::json doc;
@@ -131,6 +109,10 @@ void ConsentSdk::LoadDecision() {
     }
     problem = "expected {\"decision\": \"consent\"} or {\"decision\": \"decline\"}";
   }
+  if (readOnly_) {
+    if (log_) log_->Error(file_ + ": " + problem + "; consent will be asked again");
+    return;
+  }
   // Kept for inspection, never deleted; the user is simply asked again.
   std::string aside = file_ + ".corrupt";
   for (int i = 1; FileExists(aside); ++i) aside = file_ + ".corrupt-" + std::to_string(i);
@@ -142,7 +124,7 @@ void ConsentSdk::LoadDecision() {
 }
 
 void ConsentSdk::SaveDecisionLocked() {
-  if (file_.empty()) return;
+  if (file_.empty() || readOnly_) return;
   std::string err;
   if (!decision_.made) {
     if (std::remove(file_.c_str()) != 0 && errno != ENOENT && log_)
@@ -150,7 +132,7 @@ void ConsentSdk::SaveDecisionLocked() {
     return;
   }
   const nlohmann::json doc = {{"decision", decision_.consented ? "consent" : "decline"}};
-  if (!ReplaceFile(file_, doc.dump() + "\n", &err) && log_)
+  if (!ReplaceFileAtomically(file_, doc.dump() + "\n", 0600, &err) && log_)
     log_->Error("cannot save the consent decision: " + err);
 }
 

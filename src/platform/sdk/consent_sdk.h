@@ -76,9 +76,11 @@ struct ConsentDecision {
 // request's test devices. Every callback runs on the SDK's worker thread.
 class ConsentSdk {
  public:
-  // `decisionFile` empty: the decision lives in memory only.
+  // `decisionFile` empty: the decision lives in memory only. `readOnly`: the file is read
+  // but never written, moved or removed (another copy of the game owns the folder).
   ConsentSdk(SdkWorker& worker, ScreenSlot& screen, const Settings* settings,
-             const Reachability* net, Log* log, std::string decisionFile);
+             const Reachability* net, Log* log, std::string decisionFile,
+             bool readOnly = false);
   ConsentSdk(const ConsentSdk&) = delete;
   ConsentSdk& operator=(const ConsentSdk&) = delete;
 
@@ -121,6 +123,7 @@ class ConsentSdk {
   const Reachability* net_;
   Log* log_;
   std::string file_;
+  bool readOnly_;
 
   mutable std::mutex mutex_;
   std::vector<Pending> pending_;

@@ -29,7 +29,7 @@ SdkHub::SdkHub(const World& world, const SdkOptions& options)
   adverts_ =
       std::make_unique<AdvertSdk>(*worker_, screen_, s.settings, s.net, std::move(creatives));
   consent_ = std::make_unique<ConsentSdk>(*worker_, screen_, s.settings, s.net, s.log,
-                                          options.consentFile);
+                                          options.consentFile, options.consentReadOnly);
 }
 
 SdkHub::~SdkHub() {

@@ -20,6 +20,8 @@ struct SdkOptions {
   std::vector<AdCreative> creatives;
   // Where the consent decision is kept; empty keeps it in memory (hosts on a memory store).
   std::string consentFile;
+  // Read the decision but never write it: the data folder is another copy's.
+  bool consentReadOnly = false;
   bool threaded = true;
   // Each Update waits until the callbacks it sent have run, so a headless run with a fixed
   // frame time answers every load in the same frame each time. Window hosts need not wait.

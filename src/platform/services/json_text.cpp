@@ -1,10 +1,13 @@
 #include "platform/services/json_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "platform/services/text.h"
 
 namespace bs {
 namespace {
@@ -26,11 +29,11 @@ class MessageKeepingSax {
   }
   bool string(Json::string_t& v) { return dom_.string(v); }
   bool binary(Json::binary_t& v) { return dom_.binary(v); }
-  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool start_object(std::size_t n) { return Deeper() && dom_.start_object(n); }
   bool key(Json::string_t& v) { return dom_.key(v); }
-  bool end_object() { return dom_.end_object(); }
-  bool start_array(std::size_t n) { return dom_.start_array(n); }
-  bool end_array() { return dom_.end_array(); }
+  bool end_object() { return --depth_, dom_.end_object(); }
+  bool start_array(std::size_t n) { return Deeper() && dom_.start_array(n); }
+  bool end_array() { return --depth_, dom_.end_array(); }
 
   template <class Exception>
   bool parse_error(std::size_t, const std::string&, const Exception& ex) {
@@ -44,11 +47,47 @@ class MessageKeepingSax {
   }
 
   const std::string& Message() const { return message_; }
+  bool TooDeep() const { return tooDeep_; }
 
  private:
+  bool Deeper() {
+    if (++depth_ <= kMaxJsonDepth) return true;
+    tooDeep_ = true;
+    return false;
+  }
+
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
   std::string message_;
+  int depth_ = 0;
+  bool tooDeep_ = false;
 };
+
+// Where the first bracket past the depth limit opens. Only called once the parser has
+// stopped there, so the text up to that point is good JSON and strings are well formed.
+std::string TooDeepAt(const std::string& text) {
+  int depth = 0, line = 1, column = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    ++column;
+    if (c == '\n') line++, column = 0;
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') inString = true;
+    if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) break;
+    }
+    if (c == ']' || c == '}') --depth;
+  }
+  return "at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 }  // namespace
 
@@ -57,7 +96,13 @@ bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* er
   MessageKeepingSax sax(root);
   const bool ok = Json::sax_parse(text, &sax);
   if (!ok) {
-    if (error) *error = sax.Message().empty() ? "not valid JSON" : sax.Message();
+    if (error) {
+      if (sax.TooDeep())
+        *error = "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) +
+                 " levels " + TooDeepAt(text);
+      else
+        *error = sax.Message().empty() ? "not valid JSON" : sax.Message();
+    }
     return false;
   }
   *out = std::move(root);
@@ -66,11 +111,28 @@ bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* er
 
 bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error) {
   if (missing) *missing = false;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that opening a FIFO with no writer returns at once; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     // A path through a plain file (ENOTDIR) names nothing, just like a missing file.
     if (missing) *missing = errno == ENOENT || errno == ENOTDIR;
     if (error) *error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = std::string("cannot read: ") + std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                     : "something else";
+    if (error) *error = std::string("cannot read: it is ") + kind + ", not a regular file";
+    ::close(fd);
     return false;
   }
   text->clear();
@@ -88,6 +150,10 @@ bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std
   }
   ::close(fd);
   return true;
+}
+
+std::string JsonExcerpt(const Json& value, std::size_t maxBytes) {
+  return Excerpt(ValidUtf8(value.dump(-1, ' ', false, Json::error_handler_t::replace)), maxBytes);
 }
 
 }  // namespace bs

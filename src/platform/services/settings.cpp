@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/services/json_text.h"
+#include "platform/services/text.h"
 
 namespace bs {
 namespace {
@@ -55,22 +56,24 @@ std::string Settings::EnvName(const std::string& key) {
   return name;
 }
 
-Settings Settings::Load(const std::string& path, std::string* error) {
+Settings Settings::Load(const std::string& path, std::vector<std::string>* errors) {
   Settings settings;
-  if (error) error->clear();
+  auto report = [&](const std::string& line) {
+    if (errors) errors->push_back(path + ": " + line);
+  };
   std::string text, why;
   bool missing = false;
   if (!ReadTextFile(path, &text, &missing, &why)) {
-    if (!missing && error) *error = path + ": " + why;
+    if (!missing) report(why + "; using the default of every setting");
     return settings;
   }
   nlohmann::json root;
   if (!ParseJsonText(text, &root, &why)) {
-    if (error) *error = path + ": " + why;
+    report(why + "; using the default of every setting");
     return settings;
   }
   if (!root.is_object()) {
-    if (error) *error = path + ": expected a JSON object of settings";
+    report("expected a JSON object of settings; using the default of every setting");
     return settings;
   }
   for (const auto& [key, value] : root.items()) {
@@ -86,12 +89,21 @@ Settings Settings::Load(const std::string& path, std::string* error) {
       v.number = value.get<double>();
       v.text = value.dump();  // a whole number stays "3", not "3.0"
     } else {
-      if (error && error->empty()) {
-        *error = path + ": setting '" + key + "' must be a string, number or boolean";
-      }
+      report("setting '" + Excerpt(key) +
+             "' must be a string, number or boolean; skipped, its default is used");
       continue;
     }
     settings.file_[key] = v;
+  }
+  return settings;
+}
+
+Settings Settings::Load(const std::string& path, std::string* error) {
+  std::vector<std::string> errors;
+  Settings settings = Load(path, &errors);
+  if (error) {
+    error->clear();
+    for (const std::string& e : errors) *error += (error->empty() ? "" : "; ") + e;
   }
   return settings;
 }

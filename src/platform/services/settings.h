@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bs {
 
@@ -10,9 +11,12 @@ namespace bs {
 // (command-line flags, tests) win over both. docs/settings.md has the rules.
 class Settings {
  public:
-  // A missing file gives empty settings and no error. A file that is not a
-  // JSON object gives empty settings and an error naming the file; a key
-  // whose value is not a string, number or boolean is skipped with an error.
+  // A missing file gives empty settings and no error. A file that cannot be
+  // read or is not a JSON object gives empty settings and an error naming the
+  // file; a key whose value is not a string, number or boolean is skipped with
+  // an error line of its own. Nothing here stops the game: defaults stand in.
+  static Settings Load(const std::string& path, std::vector<std::string>* errors);
+  // The same, with the error lines joined by "; ".
   static Settings Load(const std::string& path, std::string* error);
 
   std::string GetString(const std::string& key, const std::string& def) const;

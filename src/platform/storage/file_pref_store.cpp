@@ -1,8 +1,6 @@
 #include "platform/storage/file_pref_store.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -10,11 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "platform/services/json_text.h"
 #include "platform/services/log.h"
+#include "platform/services/text.h"
+#include "platform/storage/file_write.h"
 
 namespace bs {
 namespace {
@@ -95,20 +94,20 @@ bool Decode(const Json& root, PrefTable* table, std::string* problem) {
     for (const auto& [key, value] : it->items()) {
       // The ints are already in, so a float key found there is in both.
       if (floats && result.Entries().count(key)) {
-        *problem = "key \"" + key + "\" is both an int and a float";
+        *problem = "key \"" + Excerpt(key) + "\" is both an int and a float";
         return false;
       }
       if (floats) {
         float f;
         if (!FloatFromJson(value, &f)) {
-          *problem = "floats." + key + " is not a 32-bit float: " + value.dump();
+          *problem = "floats." + Excerpt(key) + " is not a 32-bit float: " + JsonExcerpt(value);
           return false;
         }
         result.SetFloat(key, f);
       } else {
         int i;
         if (!IntFromJson(value, &i)) {
-          *problem = "ints." + key + " is not a 32-bit integer: " + value.dump();
+          *problem = "ints." + Excerpt(key) + " is not a 32-bit integer: " + JsonExcerpt(value);
           return false;
         }
         result.SetInt(key, i);
@@ -139,71 +138,16 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string Errno(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Replaces `path` with `text` so that a crash at any moment leaves either the
-// old file or the new one, never a mix.
-bool ReplaceFile(const std::string& path, const std::string& text, std::string* error) {
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    *error = "cannot create folder " + folder.string() + ": " + ec.message();
-    return false;
-  }
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    *error = Errno("cannot create " + temp);
-    return false;
-  }
-  bool ok = WriteAll(fd, text);
-  if (!ok) *error = Errno("write");
-  if (ok && ::fsync(fd) != 0) {
-    *error = Errno("fsync");
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    *error = Errno("close");
-    ok = false;
-  }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-    *error = Errno("rename");
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself lasting. Some file systems refuse to sync a folder;
-  // the file is already whole either way, so that is not an error.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
-FilePrefStore::FilePrefStore(std::string path, Log* log) : path_(std::move(path)), log_(log) {
+FilePrefStore::FilePrefStore(std::string path, Log* log, SaveProblem readOnlyBecause)
+    : path_(std::move(path)), log_(log) {
+  if (!readOnlyBecause.empty()) StopSaving(std::move(readOnlyBecause));
   Load();
 }
 
@@ -215,7 +159,12 @@ void FilePrefStore::Load() {
   std::string text, problem;
   bool missing = false;
   if (!ReadTextFile(path_, &text, &missing, &problem)) {
-    if (!missing) SetAside(problem);
+    if (missing) return;
+    // Not read is not corrupt: the file may be fine once the reason passes.
+    const std::string line = "prefs: " + path_ + ": " + problem +
+                             "; left as it is, playing from defaults without saving";
+    if (log_) log_->Error(line);
+    if (!stopped_) StopSaving({FileName(path_) + " could not be read", line});
     return;
   }
   Json root;
@@ -225,6 +174,11 @@ void FilePrefStore::Load() {
 }
 
 void FilePrefStore::SetAside(const std::string& problem) {
+  if (stopped_) {
+    // Not ours to move: whoever may write the folder deals with it.
+    if (log_) log_->Error("prefs: " + path_ + ": " + problem + "; using defaults");
+    return;
+  }
   std::string aside = path_ + ".corrupt";
   for (int n = 1; Exists(aside) && n < 10000; ++n) {
     aside = path_ + ".corrupt-" + std::to_string(n);
@@ -239,19 +193,30 @@ void FilePrefStore::SetAside(const std::string& problem) {
 }
 
 void FilePrefStore::WriteNow() {
+  if (stopped_) return;
   ++writes_;
   written_ = true;
   lastWrite_ = now_;
-  std::string error;
-  if (ReplaceFile(path_, Encode(table_), &error)) {
+  std::string error, reason;
+  if (ReplaceFileAtomically(path_, Encode(table_), 0644, &error, &reason)) {
     dirty_ = false;
     failing_ = false;
+    problem_ = {};
     return;
   }
   // Stay dirty so the next interval retries; say so once, not every half second.
-  if (!failing_ && log_) log_->Error("prefs: cannot write " + path_ + ": " + error);
+  const std::string line = "prefs: cannot save " + path_ + ": " + error;
+  if (!failing_ && log_) log_->Error(line);
   failing_ = true;
+  problem_ = {reason, line};
 }
+
+void FilePrefStore::StopSaving(SaveProblem problem) {
+  stopped_ = true;
+  problem_ = std::move(problem);
+}
+
+SaveProblem FilePrefStore::Problem() const { return problem_; }
 
 int FilePrefStore::GetInt(const std::string& key, int def) const { return table_.GetInt(key, def); }
 

@@ -5,6 +5,13 @@
 
 namespace bs {
 
+// Why the store cannot save just now; an empty reason means it can (or has nothing to do).
+struct SaveProblem {
+  std::string reason;  // short, for the player: "No space left on device"
+  std::string detail;  // one line for the developer, naming the file
+  bool empty() const { return reason.empty(); }
+};
+
 struct PrefValue {
   bool isFloat;
   int i;
@@ -25,6 +32,8 @@ class PrefStore {
   virtual void Tick(double now) {}
   // Forced write now (scene load and quit).
   virtual void Flush() {}
+  // Set while the last write failed, or while the store may not write at all.
+  virtual SaveProblem Problem() const { return {}; }
   // Sorted by key; for dumps.
   virtual std::map<std::string, PrefValue> Entries() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/binding.h"
 
 #include "platform/core/world.h"
+#include "platform/services/json_text.h"
 #include "platform/services/log.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -61,7 +62,7 @@ bool Classify(const Binding& b, const World& world, Object** target, Component**
       return fail("setting " + b.component + "." + b.operation + " needs an argument");
     if (!ArgumentFits(*f, b.argument))
       return fail(b.component + "." + b.operation + " is of type " + f->typeName + ", not " +
-                  b.argument.dump());
+                  JsonExcerpt(b.argument));
     *kind = OpKind::Field;
     return true;
   }
@@ -109,7 +110,7 @@ bool ValidateTree(const Object& o, const World& world, std::string* error) {
 
 std::string Binding::Describe() const {
   std::string s = target + " " + component + "." + operation;
-  if (!argument.is_null()) s += "(" + argument.dump() + ")";
+  if (!argument.is_null()) s += "(" + JsonExcerpt(argument) + ")";
   return s;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/render/viewport.h"
+#include "platform/storage/file_write.h"
 
 namespace bs {
 
@@ -53,9 +53,11 @@ std::string InputRecorder::ScriptText() const {
                       {"type", type},
                       {"screen", {Round(e.position.x, 0.01), Round(e.position.y, 0.01)}}});
   }
-  nlohmann::json doc = {{"comment", comment_}, {"events", events}};
+  // The comment names the file, whose path may hold any bytes; the script must stay JSON.
+  const auto replace = nlohmann::json::error_handler_t::replace;
   // One event a line keeps long recordings readable and diffable.
-  std::string out = "{\"comment\": " + doc["comment"].dump() + ",\n \"events\": [";
+  std::string out =
+      "{\"comment\": " + nlohmann::json(comment_).dump(-1, ' ', false, replace) + ",\n \"events\": [";
   for (size_t i = 0; i < events.size(); ++i)
     out += std::string(i ? ",\n  " : "\n  ") + events[i].dump();
   out += "\n]}\n";
@@ -63,23 +65,10 @@ std::string InputRecorder::ScriptText() const {
 }
 
 bool InputRecorder::Write(std::string* error) const {
-  const std::string tmp = path_ + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << ScriptText();
-    f.close();
-    if (!f) {
-      if (error) *error = path_ + ": cannot write the recording";
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-    if (error) *error = path_ + ": cannot write the recording";
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  std::string why;
+  if (ReplaceFileAtomically(path_, ScriptText(), 0644, &why, nullptr, false)) return true;
+  if (error) *error = "cannot write the recording: " + why;
+  return false;
 }
 
 }  // namespace bs

@@ -68,9 +68,14 @@ WindowSession::WindowSession(PlayOptions options, std::string contentDir,
       art_(std::move(art)) {}
 
 WindowSession::~WindowSession() {
-  if (recorder_) {
-    std::string error;
-    if (!recorder_->Write(&error)) std::fprintf(stderr, "bankshot play: %s\n", error.c_str());
+  // Nothing may escape a destructor: a session that was not finished still keeps what it can.
+  try {
+    std::vector<std::string> problems;
+    Finish(&problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "bankshot play: %s\n", p.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bankshot play: %s\n", e.what());
+  } catch (...) {
   }
   if (host_) {
     host_->world().SetMixer(nullptr);
@@ -176,6 +181,13 @@ bool WindowSession::Open(std::string* error, bool visible) {
         options_.record, "recorded in a window from scene " + scene + " with seed " +
                              std::to_string(ho.seed) + ": bankshot sim " + scene + " --seed " +
                              std::to_string(ho.seed) + " --input " + options_.record);
+    // Found out now, not after a game played for nothing.
+    std::string why;
+    if (!recorder_->Write(&why)) {
+      recorder_.reset();
+      *error = options_.record + ": " + why;
+      return false;
+    }
   }
   return host_->LoadScene(options_.scene.empty() ? std::string("0") : options_.scene, error);
 }
@@ -227,6 +239,7 @@ void WindowSession::Step(double dt) {
   }
   if (options_.FixedStep()) {
     host_->RunFrame();
+    TellSaving();
     return;
   }
   dt = std::clamp(dt, 1e-4, kMaxFrameDt);
@@ -246,6 +259,45 @@ void WindowSession::Step(double dt) {
   }
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
+  host_->NoteSaves(dt);
+  TellSaving();
+}
+
+void WindowSession::TellSaving() {
+  const SaveNotice& n = host_->saveNotice();
+  if (n.Episodes() == savingEpisodes_) return;
+  savingEpisodes_ = n.Episodes();
+  std::fprintf(stderr, "bankshot play: progress could not be saved: %s\n",
+               n.Problem().detail.c_str());
+}
+
+std::string WindowSession::NoticeText() const {
+  if (!host_ || !host_->saveNotice().Visible()) return "";
+  return host_->saveNotice().Text();
+}
+
+bool WindowSession::Finish(std::vector<std::string>* problems) {
+  if (finished_) return true;
+  finished_ = true;
+  bool ok = true;
+  if (recorder_) {
+    std::string why;
+    if (!recorder_->Write(&why)) {
+      ok = false;
+      problems->push_back(options_.record + ": " + why);
+    }
+    recorder_.reset();
+  }
+  if (host_) {
+    host_->Flush();
+    TellSaving();
+    const SaveProblem saving = host_->prefs().Problem();
+    if (!saving.empty()) {
+      ok = false;
+      problems->push_back("progress could not be saved: " + saving.detail);
+    }
+  }
+  return ok;
 }
 
 void WindowSession::RunFixed(double seconds) {
@@ -259,6 +311,7 @@ void WindowSession::Draw() {
   if (fbW <= 0 || fbH <= 0) return;  // minimised
   gl::FrameOptions fo;
   fo.debugLines = options_.debugLines;
+  fo.notice = NoticeText();
   builder_->Build(world(), sdks_, fbW, fbH, fo, list_);
   renderer_->Draw(list_, fbW, fbH);
 }
@@ -345,6 +398,13 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     std::cerr << "bankshot play: " << error << "\n";
     return 1;
   }
+  // Whatever could not be kept makes the exit code say so.
+  auto finish = [&](int code) {
+    std::vector<std::string> problems;
+    if (!session.Finish(&problems)) code = 1;
+    for (const std::string& p : problems) std::cerr << "bankshot play: " << p << "\n";
+    return code;
+  };
   if (!options.screenshot.empty()) {
     session.RunFixed(options.after);
     session.Draw();
@@ -352,13 +412,13 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     const std::vector<uint8_t> pixels = session.ReadPixels(&w, &h);
     if (!WriteRgbaPng(options.screenshot, w, h, pixels, &error)) {
       std::cerr << "bankshot play: " << error << "\n";
-      return 1;
+      return finish(1);
     }
     std::printf("bankshot play: %s, %dx%d, after %.3f s of \"%s\" (%d draw calls, %zu quads)\n",
                 options.screenshot.c_str(), w, h, session.world().NowPrecise(),
                 session.world().ActiveScene().name.c_str(), session.lastDrawCalls(),
                 session.lastQuads());
-    return 0;
+    return finish(0);
   }
   double last = glfwGetTime();
   while (!session.Done()) {
@@ -369,7 +429,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     session.Draw();
     session.Swap();
   }
-  return 0;
+  return finish(0);
 }
 
 }  // namespace bs

@@ -50,6 +50,11 @@ class WindowSession {
   std::vector<uint8_t> ReadPixels(int* w, int* h) const;
   // Game time for the loop; close button, Escape and F11 are dealt with here.
   bool Done() const;
+  // The end of a game: the recording written, the store flushed. False with one line per
+  // thing that could not be kept (the recording, the player's progress).
+  bool Finish(std::vector<std::string>* problems);
+  // The notice as the next Draw shows it; empty when none is up.
+  std::string NoticeText() const;
 
   HeadlessHost& host() { return *host_; }
   World& world() { return host_->world(); }
@@ -76,6 +81,7 @@ class WindowSession {
 
  private:
   void Back();
+  void TellSaving();
   void ToggleFullscreen();
   void OpenSound();
   Vec2 CursorToFramebuffer(double x, double y) const;
@@ -100,6 +106,8 @@ class WindowSession {
   std::unique_ptr<ScriptedPointer> script_;
   PointerSource* live_ = nullptr;
   std::unique_ptr<InputRecorder> recorder_;
+  int savingEpisodes_ = 0;
+  bool finished_ = false;  // save failures already told on standard error
   bool backPressed_ = false;
   bool closed_ = false;
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;

@@ -100,6 +100,7 @@ void FrameBuilder::Build(World& world, SdkHub* sdks, int w, int h, const FrameOp
   AddWorld(world, w, h, options.debugLines, out);
   AddUi(world, w, h, out);
   if (sdks) AddOverlays(*sdks, w, h, out);
+  if (!options.notice.empty()) AddNotice(options.notice, w, h, out);
 }
 
 void FrameBuilder::AddWorld(World& world, int w, int h, bool debugLines, DrawList& out) {

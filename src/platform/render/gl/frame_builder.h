@@ -22,6 +22,9 @@ namespace bs::gl {
 
 struct FrameOptions {
   bool debugLines = false;
+  // A line for the player above everything else ("Progress could not be saved: ..."); empty
+  // for none.
+  std::string notice;
 };
 
 // Turns the state of a world into the quads of one frame, back to front: the camera's view
@@ -37,6 +40,7 @@ class FrameBuilder {
   void AddWorld(World& world, int screenW, int screenH, bool debugLines, DrawList& out);
   void AddUi(World& world, int screenW, int screenH, DrawList& out);
   void AddOverlays(SdkHub& sdks, int screenW, int screenH, DrawList& out);
+  void AddNotice(const std::string& text, int screenW, int screenH, DrawList& out);
 
   // Null, with one message on stderr per name, when the atlas has no such sprite.
   const AtlasRegion* Region(const std::string& name, const char* what = "",

@@ -211,4 +211,19 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
   }
 }
 
+void FrameBuilder::AddNotice(const std::string& text, int w, int h, DrawList& out) {
+  // A dark band across the top, over adverts and forms too: the one thing the player must
+  // not miss, and out of the way of the aim and of the menus' buttons below it.
+  const float unit = h / 1080.f;
+  const Rect band{w * 0.1f, h - 150.f * unit, w * 0.8f, 110.f * unit};
+  AddPlainRect(out, band, {0.45f, 0.06f, 0.05f, 0.92f});
+  TextStyle style;
+  style.size = 40.f * unit;
+  style.color = {1.f, 1.f, 1.f, 1.f};
+  const float room = band.w * 0.94f;
+  const float width = font_.MeasureWidth(text, style.size);
+  if (width > room * 2.f) style.size *= room * 2.f / width;  // two lines at most
+  AddText(out, font_, text, Inset(band, band.w * 0.03f, 0.f), style);
+}
+
 }  // namespace bs::gl
