@@ -8,6 +8,7 @@
 #include "app/register_game.h"
 #include "data_test_support.h"
 #include "platform/host/demo_behaviours.h"
+#include "platform/storage/data_folder_lock.h"
 #include "support/scratch.h"
 
 namespace bs::datatest {
@@ -172,6 +173,14 @@ TEST(Sim, FaultsGiveOneLineAndAFailingExit) {
       {"sim Demo --input /nonexistent/in.json", "/nonexistent/in.json: file not found"},
       {"sim Demo --seconds soon", "--seconds needs"},
       {"sim Demo --frame-dt 0", "--frame-dt needs"},
+      // Plain decimals only, and no more game time than a scenario needs.
+      {"sim Demo --seconds 601", "--seconds needs a number of seconds from 0 to 600"},
+      {"sim Demo --seconds ' 2'", "--seconds needs"},
+      {"sim Demo --seconds 0x2", "--seconds needs"},
+      {"sim Demo --seconds 2e0", "--seconds needs"},
+      {"sim Demo --seconds inf", "--seconds needs"},
+      {"sim Demo --frame-dt .5", "--frame-dt needs"},
+      {"sim Demo --dump /dev/full", "the dump: /dev/full: cannot write: No space left on device"},
       {"sim Demo --bogus", "unknown option --bogus"},
       {"sim", "which scene?"},
   };
@@ -213,6 +222,91 @@ TEST(Help, ListsTheCommands) {
   Result r = Bankshot("--help");
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(r.out.find("bankshot sim SCENE"), std::string::npos);
+}
+
+TEST(Sim, ADumpThatCannotBeWrittenFails) {
+  // Standard output full, then closed: neither is a run that worked.
+  const std::string err = bs::test::Scratch() + "/bankshot-sim-stdout.err";
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    const std::string cmd = std::string(BANKSHOT_BINARY) + " sim Demo --seconds 0.1 --seed 1 " +
+                            redirect + " 2>" + err;
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << redirect << ": " << status;
+    EXPECT_NE(Slurp(err).find("bankshot sim: the dump: cannot write to standard output: "),
+              std::string::npos)
+        << redirect << ": " << Slurp(err);
+  }
+}
+
+TEST(Sim, ASaveThatFailsFailsTheRunButTheDumpShowsIt) {
+  const std::string base = bs::test::Scratch() + "/bankshot-sim-blocked";
+  std::filesystem::remove_all(base);
+  std::ofstream(base) << "a file where the data folder's parent should be";
+  // A level notes itself as the last one played as it starts: there is something to save.
+  Result r = Bankshot("sim 1 --seconds 0.2 --seed 1 --data-dir " + base + "/data");
+  std::filesystem::remove(base);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("bankshot sim: progress could not be saved: prefs: cannot save " + base +
+                       "/data/prefs.json"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  Json saving = Parse(r.out)["saving"];
+  EXPECT_EQ(saving["notice"], "Progress could not be saved: Not a directory") << saving;
+}
+
+TEST(Sim, ALockedDataFolderIsNotRun) {
+  const std::string data = bs::test::Scratch() + "/bankshot-sim-locked";
+  std::filesystem::create_directories(data);
+  DataFolderLock held(data);
+  ASSERT_EQ(held.state(), DataFolderLock::State::Held);
+  Result r = Bankshot("sim Demo --seconds 0.1 --data-dir " + data);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("bankshot sim: " + data + " is in use by another copy of the game"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST(Sim, BytesThatAreNotUtf8NeverBreakTheDump) {
+  // A data folder whose name is not text, holding a broken file: the error line names it.
+  const std::string data = bs::test::Scratch() + "/bankshot-sim-\xff\xfe";
+  std::filesystem::create_directories(data);
+  std::ofstream(data + "/prefs.json") << "{broken";
+  Result r = Bankshot("sim Demo --seconds 0.1 --seed 1 --data-dir '" + data + "'");
+  std::filesystem::remove_all(data);
+  ASSERT_EQ(r.code, 0) << r.err;
+  Json d = Parse(r.out);
+  ASSERT_TRUE(d.is_object());
+  const std::string first = d["log"][0]["text"];
+  EXPECT_NE(first.find("bankshot-sim-\\xFF\\xFE/prefs.json"), std::string::npos) << first;
+}
+
+TEST(Sim, ABrokenSettingsFileCostsOnlyItsSettings) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {R"({"network": "none", "x": null, "y": [1]})",
+       {"setting 'x' must be a string, number or boolean", "setting 'y' must be"}},
+      {R"({"network": "none",)", {"syntax error"}},
+  };
+  for (const auto& [text, problems] : cases) {
+    ContentDir dir("sim-settings");
+    dir.Write("scenes.json", R"([{"index": 1, "name": "Empty", "file": "empty.json"}])");
+    dir.Write("empty.json", R"({"objects": []})");
+    dir.Write("settings.json", text);
+    Result r = Bankshot("sim Empty --seconds 0.1 --seed 1 --content " + dir.path());
+    ASSERT_EQ(r.code, 0) << text << ": " << r.err;
+    const Json dump = Parse(r.out);
+    Json log = Json::array();  // this folder has no adverts either; that has its own line
+    for (const Json& l : dump["log"])
+      if (l["text"].get<std::string>().rfind("settings: ", 0) == 0) log.push_back(l);
+    ASSERT_EQ(log.size(), problems.size()) << log;
+    for (size_t i = 0; i < problems.size(); ++i) {
+      EXPECT_EQ(log[i]["level"], "error");
+      const std::string line = log[i]["text"];
+      EXPECT_EQ(line.rfind("settings: " + dir.path() + "/settings.json: ", 0), 0u) << line;
+      EXPECT_NE(line.find(problems[i]), std::string::npos) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -267,6 +267,7 @@ void WindowSession::TellSaving() {
   const SaveNotice& n = host_->saveNotice();
   if (n.Episodes() == savingEpisodes_) return;
   savingEpisodes_ = n.Episodes();
+  toldSaving_ = n.Problem().detail;
   std::fprintf(stderr, "bankshot play: progress could not be saved: %s\n",
                n.Problem().detail.c_str());
 }
@@ -294,7 +295,9 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
     const SaveProblem saving = host_->prefs().Problem();
     if (!saving.empty()) {
       ok = false;
-      problems->push_back("progress could not be saved: " + saving.detail);
+      // Said once already when it started, unless it has changed since.
+      if (saving.detail != toldSaving_)
+        problems->push_back("progress could not be saved: " + saving.detail);
     }
   }
   return ok;

@@ -107,6 +107,7 @@ class WindowSession {
   PointerSource* live_ = nullptr;
   std::unique_ptr<InputRecorder> recorder_;
   int savingEpisodes_ = 0;
+  std::string toldSaving_;
   bool finished_ = false;  // save failures already told on standard error
   bool backPressed_ = false;
   bool closed_ = false;
