@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/game_art.h"
 #include "app/register_game.h"
 #include "platform/host/window/png_file.h"
 #include "platform/host/window/window_host.h"
@@ -83,7 +84,7 @@ TEST_F(WindowSavingTest, AFailedSaveShowsTheNoticeOnScreenForAWhile) {
   o.haveDataDir = true;
   o.width = 640;
   o.height = 360;
-  WindowSession s(o, BANKSHOT_CONTENT_DIR, RegisterAll);
+  WindowSession s(o, BANKSHOT_CONTENT_DIR, RegisterAll, bs::GameArtMakers());
   std::string error;
   ASSERT_TRUE(s.Open(&error, false)) << error;
   s.RunFixed(0.5);
