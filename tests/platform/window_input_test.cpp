@@ -114,6 +114,12 @@ TEST(PlayOptionsTest, ArgumentsAndTheirErrors) {
       {{"--screenshot", "a.png", "--after", "-1"}, "--after needs seconds"},
       {{"--seed", "x"}, "--seed needs a whole number"},
       {{"--size", "10x10"}, "--size needs"},
+      // Plain decimals only.
+      {{"--screenshot", "a.png", "--after", " 2"}, "--after needs seconds"},
+      {{"--screenshot", "a.png", "--after", "0x2"}, "--after needs seconds"},
+      {{"--screenshot", "a.png", "--after", "1e1"}, "--after needs seconds"},
+      {{"--size", "640x 360"}, "--size needs"},
+      {{"--size", " 640x360"}, "--size needs"},
       {{"--network", "wifi"}, "--network needs"},
       {{"--input", "a.json", "--record", "b.json"}, "--record writes"},
       {{"--scene"}, "--scene needs"},
