@@ -1,0 +1,67 @@
+"""Chapter 8, the finale: the hardest combinations, and level 80 a set piece."""
+from levels.design import Box, Level, Rotor, Wall, along, patrol, seg, sentry
+
+LEVELS = {
+    71: Level(8, "one ricochet, a line of three and a box at its end, a turning bar in the way.",
+              player=(-7.5, 1), ammo=1, bounces=1,
+              rotors=[Rotor(-2.5, -2, 2.4, 0.42, 60)],
+              walls=[Wall(3, 3.8, 0.5, 2.65)],
+              enemies=[sentry(x, y, 270) for x, y in along((-7.5, 1), -8, 5, 8, 11)]
+                      + [sentry(7, 4, 90)],
+              boxes=[Box(*along((-7.5, 1), -8, 14.5)[0])]),
+    72: Level(8, "two guards who see the gunman and two patrols: the first shot must leave "
+                 "nobody able to answer.",
+              player=(-7.5, -1), ammo=2,
+              walls=[Wall(-2, 3.5, 0.5, 3.25), Wall(-2, -3.8, 0.5, 2.65), Wall(5, 0, 0.5, 3)],
+              enemies=[sentry(x, y, 185, vision=16, react=0.7) for x, y in along((-7.5, -1), 5, 7, 10)]
+                      + [patrol((8, -4), (8, 4), 2.5), patrol((2, 4.2), (8, 4.2), 2)]),
+    73: Level(8, "walls at odd angles all round and two ricochets: four enemies, each at the "
+                 "end of a different bank.",
+              player=(0, -4), ammo=4, bounces=2,
+              walls=[seg((-6, -2), (-3, 0.5), 0.4), seg((3, 0.5), (6, -2), 0.4),
+                     seg((-2, 3), (2, 3.8), 0.4)],
+              enemies=[sentry(-8, 0, 180), sentry(8, 0, 0), sentry(0, 1.5, 90), sentry(-6, 2.6, 90)]),
+    74: Level(8, "a wall that goes, a box behind it and a patrol in front: the order is "
+                 "everything.",
+              player=(-7.5, 0), ammo=1, bounces=3,
+              walls=[Wall(2.5, 0, 0.5, 10.25, vanish=2.5), Wall(-3, 2.5, 0.5, 3)],
+              enemies=[patrol((-1, -4), (-1, 4), 2.5), sentry(6, 3, 90), sentry(6, -3, 270),
+                       sentry(1, 4.2, 0)],
+              boxes=[Box(5, 0)]),
+    75: Level(8, "two turning bars and a line of four: one bullet through the moment both "
+                 "bars open.",
+              player=(-7.5, -4), ammo=2,
+              rotors=[Rotor(-3, 0.5, 2.4, 0.42, 45), Rotor(6, -1, 2.4, 0.42, -45)],
+              enemies=[sentry(x, y, 120) for x, y in along((-7.5, -4), 28, 5, 7.5, 10, 12.5)]),
+    76: Level(8, "guards at the ends of a corridor facing in: whoever the gunman shows himself "
+                 "to fires down the corridor at the other.",
+              player=(0, -4), ammo=2,
+              walls=[Wall(0, 1.2, 17, 0.4), Wall(0, -1.2, 13, 0.4)],
+              enemies=[sentry(-8.2, 0, 0, vision=18, react=0.5), sentry(8.2, 0, 180, vision=18, react=0.5),
+                       sentry(0, 3, 90), sentry(-5, -3.5, 270)]),
+    77: Level(8, "one shot for five: two pairs on two lines and a box between them.",
+              player=(-7.5, 0), ammo=1, bounces=2,
+              walls=[Wall(0, 4, 0.5, 2.25), Wall(0, -4, 0.5, 2.25)],
+              enemies=[sentry(x, y, 0) for x, y in along((-7.5, 0), 15, 3.5, 6)]
+                      + [sentry(x, y, 0) for x, y in along((-7.5, 0), -15, 3.5, 6)]
+                      + [sentry(8, 0, 0)],
+              boxes=[Box(6, 2.5)]),
+    78: Level(8, "the long way: four ricochets, every enemy behind two walls.",
+              player=(-7.5, -4), ammo=3, bounces=4,
+              walls=[Wall(-4, -1, 0.5, 8.25), Wall(0, 1, 0.5, 8.25), Wall(4, -1, 0.5, 8.25)],
+              enemies=[sentry(-2, 4, 90), sentry(2, -4, 270), sentry(7, 0, 0)]),
+    79: Level(8, "a patrol, a guard, a turning bar and a box, with one ricochet.",
+              player=(-7.5, 2), ammo=2, bounces=1,
+              rotors=[Rotor(0, 0, 3, 0.42, 50)],
+              enemies=[patrol((4, -4), (4, 4), 2), sentry(8, 2, 180, vision=18, react=0.8),
+                       sentry(-4, -4, 270)],
+              boxes=[Box(-5, -2)]),
+    80: Level(8, "the set piece: eleven enemies in a diamond round a turning bar, three shots "
+                 "and two ricochets; lines of three cross the diamond.",
+              player=(-8, -4), ammo=3, bounces=2,
+              rotors=[Rotor(2, 0, 2, 0.42, 30)],
+              enemies=[sentry(2, 4, 90), sentry(2, -4, 270), sentry(-2.5, 0, 180), sentry(6.5, 0, 0),
+                       sentry(-0.25, 2, 135), sentry(4.25, 2, 45), sentry(-0.25, -2, 225),
+                       sentry(4.25, -2, 315), sentry(0.9, 3, 90), sentry(3.1, 3, 90),
+                       sentry(0.9, -3, 270)]),
+}
