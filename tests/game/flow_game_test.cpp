@@ -280,10 +280,11 @@ TEST_F(Flow, LastLevelLeadsToTheStatisticsAndBackThroughTheLoader) {
   ASSERT_TRUE(Click("Canvas/Home/Continue"));
   ASSERT_TRUE(ReachScene("Level80", 1.1));
   host->RunFrame();
-  // Level 80 stands in for a real one; its kills are counted as if the shots had landed.
+  // Level 80's kills are counted as if its shots had landed, worth its third medal.
   GameControl* g = Controller();
   g->muertesEnemigas = Find("Level")->GetComponent<LevelControl>()->muertesEnemigasParaPasarNivel;
-  g->puntos = 300;
+  const int points = Find("Level")->GetComponent<LevelControl>()->pointsToMedalla3;
+  g->puntos = points;
   ASSERT_TRUE(Until([&] { return Active("Level/LevelComplete"); }, 1));
   EXPECT_EQ(prefs().GetInt(kKeyUltimoNivelJugado), 81);
   EXPECT_EQ(prefs().GetInt(LevelKey(80)), 3);
@@ -292,7 +293,7 @@ TEST_F(Flow, LastLevelLeadsToTheStatisticsAndBackThroughTheLoader) {
   ASSERT_TRUE(ReachScene("FinalStats", 1.1));
   host->RunFrame();
   EXPECT_EQ(TextAt("Canvas/Stats/Panel/totalMedallsText"), "8");
-  EXPECT_EQ(TextAt("Canvas/Stats/Panel/totalScoreText"), "1300");
+  EXPECT_EQ(TextAt("Canvas/Stats/Panel/totalScoreText"), std::to_string(1000 + points));
   EXPECT_EQ(TextAt("Canvas/Stats/Panel/shotsText"), "0");
   RunFor(1.2);
   EXPECT_TRUE(Music()->isPlaying());
