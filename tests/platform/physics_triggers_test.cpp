@@ -265,6 +265,42 @@ INSTANTIATE_TEST_SUITE_P(Hooks, TagAfterDestroyTest,
                                            DestroyFrom{"TriggerEnter", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A crowded world takes the grid pass: each crossing is still reported once, long boxes that
+// cover many cells included, and boxes in the same cells that never meet are not paired.
+TEST_F(TriggerTest, CrowdedWorldReportsEachCrossingOnce) {
+  constexpr int kLanes = 60;
+  std::vector<Object*> walkers, zones;
+  for (int i = 0; i < kLanes; ++i) {
+    const float y = 3.f * static_cast<float>(i);
+    Object* zone = Box("Zone", {0.f, y}, {0.5f, 1.f}, true);
+    Object* walker = Box("Walker", {-2.f, y}, {0.5f, 0.5f});
+    Body(walker, BodyType::Kinematic);
+    zones.push_back(zone);
+    walkers.push_back(walker);
+  }
+  // A long gate all walkers cross, and one that moves across every lane.
+  Object* gate = Box("Gate", {3.f, 90.f}, {0.5f, 200.f}, true);
+  Object* sweeper = Box("Sweeper", {10.f, 90.f}, {0.5f, 200.f}, true);
+  Body(sweeper, BodyType::Kinematic);
+  for (Object* o : zones) w.Bring(o);
+  for (Object* o : walkers) w.Bring(o);
+  w.Bring(gate);
+  w.Bring(sweeper);
+  Steps(1);
+  for (int s = 0; s < 10; ++s) {
+    for (Object* o : walkers) o->SetLocalPosition(o->localPosition + Vec3{1.f, 0.f, 0.f});
+    sweeper->SetLocalPosition(sweeper->localPosition - Vec3{1.f, 0.f, 0.f});
+    Steps(1);
+  }
+  for (int i = 0; i < kLanes; ++i) {
+    EXPECT_EQ(ProbeOf(zones[i]).enters, 2) << i;  // its walker, then the sweeper
+    EXPECT_EQ(ProbeOf(zones[i]).exits, 1) << i;
+    EXPECT_EQ(ProbeOf(walkers[i]).enters, 3) << i;  // its zone, the gate, the sweeper
+  }
+  EXPECT_EQ(ProbeOf(gate).enters, kLanes + 1);
+  EXPECT_EQ(ProbeOf(sweeper).enters, 2 * kLanes + 1);  // every zone and walker, and the gate
+}
+
 TEST_F(TriggerTest, OnlySwitchedOnComponentsHearOfTriggers) {
   Object* zone = Box("Zone", {0.f, 0.f}, {1.f, 1.f}, true);
   auto* deaf = zone->AddComponent<Probe>();

@@ -136,6 +136,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   std::vector<Sweep> boxes;
   std::vector<b2AABB> bounds;
   std::vector<uint8_t> triggers;
+  // The grid of a pass with many boxes: (cell, box) entries, and boxes too big to list.
+  struct CellEntry {
+    uint64_t key;
+    uint32_t box;
+  };
+  std::vector<CellEntry> cells;
+  std::vector<uint32_t> large;
+  std::vector<uint8_t> largeFlag;
 
   struct Contact {
     uint64_t key;
@@ -186,6 +194,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
 
   // physics_triggers.cpp
   void FindOverlaps();
+  void TestPair(size_t i, size_t j);
+  void GridPairs(size_t movers);
   // physics_dispatch.cpp
   void Dispatch();
 };

@@ -10,6 +10,8 @@ namespace bs {
 
 namespace {
 
+constexpr size_t kFlatPassLimit = 96;
+
 using Motion = PhysicsWorld::Impl::Motion;
 
 Motion MotionOf(const b2Body* body) {
@@ -66,8 +68,6 @@ b2AABB SweptBounds(const b2Fixture* f, const Motion& m) {
 
 }  // namespace
 
-// A level holds a few dozen fixtures: testing each moving one against a flat list of boxes
-// costs less than walking Box2D's tree for it.
 void PhysicsWorld::Impl::FindOverlaps() {
   found.clear();
   boxes.clear();
@@ -94,26 +94,94 @@ void PhysicsWorld::Impl::FindOverlaps() {
   }
   if (!anyTrigger) return;
   const size_t n = boxes.size();
-  for (size_t i = 0; i < movers; ++i) {
-    const b2AABB a = bounds[i];
-    const bool aTrigger = triggers[i];
-    for (size_t j = i + 1; j < n; ++j) {
-      if (!(aTrigger | triggers[j])) continue;
-      const b2AABB& b = bounds[j];
-      if (b.lowerBound.x > a.upperBound.x || a.lowerBound.x > b.upperBound.x ||
-          b.lowerBound.y > a.upperBound.y || a.lowerBound.y > b.upperBound.y)
-        continue;
-      const Sweep& x = boxes[i];
-      const Sweep& y = boxes[j];
-      if (x.fixture->GetBody() == y.fixture->GetBody()) continue;
-      if (!LayersMeet(x.collider->impl()->layer, y.collider->impl()->layer)) continue;
-      if (!Touches(x.fixture, x.motion, y.fixture, y.motion)) continue;
-      bool xFirst = x.collider->impl()->seq < y.collider->impl()->seq;
-      found.push_back({Key(*x.collider, *y.collider), xFirst ? x.collider : y.collider,
-                       xFirst ? y.collider : x.collider});
-    }
+  // A level holds a few dozen fixtures: a flat loop costs less than any index. Beyond that the
+  // boxes go into a grid, so a step costs in proportion to the boxes, not their square.
+  if (n <= kFlatPassLimit) {
+    for (size_t i = 0; i < movers; ++i)
+      for (size_t j = i + 1; j < n; ++j) TestPair(i, j);
+  } else {
+    GridPairs(movers);
   }
   std::sort(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+// Either way a pair is tested once, the box earlier in the list first, so both find the same.
+void PhysicsWorld::Impl::TestPair(size_t i, size_t j) {
+  if (!(triggers[i] | triggers[j])) return;
+  const b2AABB& a = bounds[i];
+  const b2AABB& b = bounds[j];
+  if (b.lowerBound.x > a.upperBound.x || a.lowerBound.x > b.upperBound.x ||
+      b.lowerBound.y > a.upperBound.y || a.lowerBound.y > b.upperBound.y)
+    return;
+  const Sweep& x = boxes[i];
+  const Sweep& y = boxes[j];
+  if (x.fixture->GetBody() == y.fixture->GetBody()) return;
+  if (!LayersMeet(x.collider->impl()->layer, y.collider->impl()->layer)) return;
+  if (!Touches(x.fixture, x.motion, y.fixture, y.motion)) return;
+  bool xFirst = x.collider->impl()->seq < y.collider->impl()->seq;
+  found.push_back({Key(*x.collider, *y.collider), xFirst ? x.collider : y.collider,
+                   xFirst ? y.collider : x.collider});
+}
+
+// Every box is listed in the grid cells its bounds cover; two boxes are tested in the one cell
+// holding the lower corner of where their bounds overlap, which both cover. Boxes covering
+// very many cells (long walls) are tested against every mover instead.
+void PhysicsWorld::Impl::GridPairs(size_t movers) {
+  constexpr float kCell = 2.f;
+  constexpr int kMaxCells = 16;
+  auto cellOf = [](float v) {
+    return static_cast<int32_t>(std::floor(std::clamp(v / kCell, -1e6f, 1e6f)));
+  };
+  auto key = [](int32_t cx, int32_t cy) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
+  };
+  cells.clear();
+  large.clear();
+  const uint32_t n = static_cast<uint32_t>(boxes.size());
+  largeFlag.assign(n, 0);
+  for (uint32_t i = 0; i < n; ++i) {
+    const b2AABB& b = bounds[i];
+    const int32_t x0 = cellOf(b.lowerBound.x), x1 = cellOf(b.upperBound.x);
+    const int32_t y0 = cellOf(b.lowerBound.y), y1 = cellOf(b.upperBound.y);
+    if (int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+      large.push_back(i);
+      largeFlag[i] = 1;
+      continue;
+    }
+    for (int32_t cx = x0; cx <= x1; ++cx)
+      for (int32_t cy = y0; cy <= y1; ++cy) cells.push_back({key(cx, cy), i});
+  }
+  std::sort(cells.begin(), cells.end(), [](const CellEntry& a, const CellEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.box < b.box;
+  });
+  for (size_t s = 0; s < cells.size();) {
+    size_t e = s + 1;
+    while (e < cells.size() && cells[e].key == cells[s].key) ++e;
+    const uint64_t here = cells[s].key;
+    // Sorted by index within the cell: movers (the list's front) come first.
+    for (size_t p = s; p < e && cells[p].box < movers; ++p)
+      for (size_t q = p + 1; q < e; ++q) {
+        const uint32_t i = cells[p].box, j = cells[q].box;
+        const b2AABB& a = bounds[i];
+        const b2AABB& b = bounds[j];
+        const int32_t cx = cellOf(std::max(a.lowerBound.x, b.lowerBound.x));
+        const int32_t cy = cellOf(std::max(a.lowerBound.y, b.lowerBound.y));
+        if (key(cx, cy) == here) TestPair(i, j);
+      }
+    s = e;
+  }
+  // Large boxes: a moving one against every other box, a still one against every mover; a
+  // pair of large ones once.
+  for (uint32_t l : large) {
+    if (l < movers) {
+      for (uint32_t j = 0; j < n; ++j)
+        if (j != l && !(largeFlag[j] && j < movers && j < l))
+          TestPair(std::min(j, l), std::max(j, l));
+    } else {
+      for (uint32_t i = 0; i < movers; ++i)
+        if (!largeFlag[i]) TestPair(i, l);
+    }
+  }
 }
 
 }  // namespace bs

@@ -243,7 +243,13 @@ void AdvertSdk::AnswerLoad(PendingLoad& load, const AdvertBehaviour& b) {
 }
 
 void AdvertSdk::Update(double now) {
-  const AdvertBehaviour b = ReadAdvertBehaviour(settings_);
+  // Read again only when a setting was set since: four look-ups a frame showed in profiles.
+  if (!behaviourRead_ || (settings_ && settings_->generation() != behaviourGeneration_)) {
+    readBehaviour_ = ReadAdvertBehaviour(settings_);
+    behaviourGeneration_ = settings_ ? settings_->generation() : 0;
+    behaviourRead_ = true;
+  }
+  const AdvertBehaviour b = readBehaviour_;
   std::vector<std::function<void()>> inits;
   std::vector<PendingLoad> due;
   std::vector<PendingEvent> events;

@@ -172,6 +172,9 @@ class AdvertSdk {
   mutable std::mutex mutex_;
   double now_ = 0;
   AdvertBehaviour behaviour_;  // as the settings were at the last Update
+  AdvertBehaviour readBehaviour_;  // cached by Update, with the settings' generation
+  unsigned behaviourGeneration_ = 0;
+  bool behaviourRead_ = false;
   bool initialized_ = false;
   std::vector<std::function<void()>> initCallbacks_;
   std::vector<PendingLoad> loads_;

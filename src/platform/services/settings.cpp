@@ -112,6 +112,7 @@ void Settings::Set(const std::string& key, const std::string& value) {
   Value v;
   v.text = value;
   set_[key] = v;
+  ++generation_;
 }
 
 bool Settings::Find(const std::string& key, Value* out) const {

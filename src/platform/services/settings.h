@@ -23,6 +23,9 @@ class Settings {
   double GetNumber(const std::string& key, double def) const;
   bool GetBool(const std::string& key, bool def) const;
   void Set(const std::string& key, const std::string& value);
+  // Counts Set calls: a reader that caches values reads again when it moves. The environment
+  // is read once per reading then, not at every frame.
+  unsigned generation() const { return generation_; }
 
   // "BANKSHOT_" + the key upper-cased, every other character than a letter or
   // digit turned into '_': "network.force" -> "BANKSHOT_NETWORK_FORCE".
@@ -41,6 +44,7 @@ class Settings {
 
   std::map<std::string, Value> file_;
   std::map<std::string, Value> set_;
+  unsigned generation_ = 0;
 };
 
 }  // namespace bs

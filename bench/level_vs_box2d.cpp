@@ -1,0 +1,374 @@
+// The engine's cost over Box2D's own. The busiest test level runs in the engine with every
+// game component (enemies patrolling and looking ahead by ray, player, HUD, controllers) and
+// bullets bouncing at constant speed; beside it a world built directly on Box2D holds the same
+// walls, the same kinematic enemies with their sight rays and the same bullets, stepped at the
+// same fixed step. Each benchmark steps both, one after the other, and reports the ratio.
+//
+// In both, bullets pass enemies and the player (their layers do not meet) and never run out
+// of bounces or time, so what is measured stays the same over the run; the player is on the layer
+// rays skip, so enemies keep walking instead of stopping to shoot.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/enemy.h"
+#include "app/register_game.h"
+#include "platform/core/world.h"
+#include "platform/data/register_platform.h"
+#include "platform/host/headless_host.h"
+#include "platform/physics/physics.h"
+#include "weapon/proyectil.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kStep = 0.02f;
+constexpr float kBulletSpeed = 20.f;
+constexpr int kEnemyLayer = 10;
+constexpr int kBatch = 20;  // steps timed together, alternating between the two worlds
+
+// The same random numbers on both sides.
+struct Lcg {
+  uint32_t s = 12345;
+  float Next(float lo, float hi) {
+    s = s * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(s >> 8) / 16777216.f;
+  }
+};
+
+struct BoxDesc {
+  b2Vec2 center;
+  float angle;
+  b2Vec2 half;
+  bool trigger;
+};
+
+struct EnemyDesc {
+  BoxDesc box;
+  b2Vec2 a, b;
+  float speed, vision;
+};
+
+struct BulletDesc {
+  b2Vec2 at, velocity;
+};
+
+// What the raw world is made of, read off the engine's level once it has started.
+struct Layout {
+  std::vector<BoxDesc> walls;  // static colliders, solid or trigger
+  std::vector<BoxDesc> player;
+  std::vector<EnemyDesc> enemies;
+  std::vector<BulletDesc> bullets;
+};
+
+BoxDesc Describe(const bs::BoxCollider& c) {
+  const bs::Object& o = c.object();
+  const bs::Vec3 s = o.LossyScale();
+  const bs::Vec3 p = o.TransformPoint({c.offset.x, c.offset.y, 0.f});
+  const bs::Quat q = o.Rotation();
+  return {b2Vec2(p.x, p.y), 2.f * std::atan2(q.z, q.w),
+          b2Vec2(std::fabs(c.size.x * s.x) * 0.5f, std::fabs(c.size.y * s.y) * 0.5f), c.isTrigger};
+}
+
+// ---------------------------------------------------------------- the engine's side
+
+// The busiest test level, optionally with a grid of extra cells far from its arena, each a
+// walled 4 x 4 room holding one patrolling enemy and one bullet.
+class EngineLevel {
+ public:
+  EngineLevel(int bullets, int cells) : host_(Options(), Register) {
+    std::string error;
+    if (!host_.LoadContent(&error) || !host_.LoadScene("TestPatrol", &error)) {
+      std::fprintf(stderr, "level_vs_box2d: %s\n", error.c_str());
+      std::abort();
+    }
+    bs::World& w = host_.world();
+    // Bullets meet walls only; the player is where rays do not look.
+    bs::WorldSettings s = w.settings();
+    auto ignore = [&](int a, int b) {
+      s.collisionMatrix[a] &= ~(1u << b);
+      s.collisionMatrix[b] &= ~(1u << a);
+    };
+    ignore(bs::kIgnoreRaycastLayer, kEnemyLayer);
+    w.ApplySettings(s);
+    for (Object* o : w.FindAllWithTag("Enemy")) o->layer = kEnemyLayer;
+    if (Object* p = w.FindWithTag("Player")) p->layer = bs::kIgnoreRaycastLayer;
+    bulletTemplate_ = w.FindTemplate("BalaEnemy");
+    if (auto* pr = bulletTemplate_->GetComponent<Proyectil>()) pr->maximosRebotes = 1 << 30;
+    for (int i = 0; i < cells; ++i) AddCell(i, cells);
+    for (int i = 0; i < bullets; ++i) {
+      const float deg = rng_.Next(0.f, 360.f);
+      Fire({rng_.Next(-7.f, 7.f), rng_.Next(-3.5f, 3.5f)}, deg);
+    }
+    host_.RunFrame();  // bodies exist from here
+    // A bullet's lifetime ends it after a few seconds: these fly as long as the benchmark.
+    for (Object* b : w.FindAllWithTag("BalaEnemy"))
+      if (auto* pr = b->GetComponent<Proyectil>()) pr->CancelCalls("DestruirBala");
+  }
+
+  void Step() { host_.RunFrame(); }
+  bs::World& world() { return host_.world(); }
+
+  // The raw world's copy of what the level holds now.
+  Layout Describe() {
+    Layout l;
+    bs::World& w = host_.world();
+    for (bs::BoxCollider* c : w.FindAllOfType<bs::BoxCollider>()) {
+      if (!c->enabled) continue;
+      bs::Object& o = c->object();
+      if (auto* e = o.GetComponent<Enemy>()) {
+        if (!e->puntoA || !e->puntoB) continue;
+        const bs::Vec3 a = e->puntoA->Position(), b = e->puntoB->Position();
+        l.enemies.push_back(
+            {::Describe(*c), b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), e->speed, e->rangoVision});
+      } else if (o.tag == "Player") {
+        l.player.push_back(::Describe(*c));
+      } else if (o.tag == "BalaEnemy") {
+        bs::Rigidbody* rb = o.GetComponent<bs::Rigidbody>();
+        const bs::Vec2 v = rb->Velocity();
+        l.bullets.push_back({b2Vec2(o.Position().x, o.Position().y), b2Vec2(v.x, v.y)});
+      } else if (!c->attachedRigidbody()) {
+        l.walls.push_back(::Describe(*c));
+      }
+    }
+    return l;
+  }
+
+ private:
+  using Object = bs::Object;
+  static bs::HeadlessOptions Options() {
+    bs::HeadlessOptions o;
+    o.contentDir = BANKSHOT_CONTENT_DIR;
+    o.seed = 1;
+    o.frameDt = kStep;
+    o.network = "local";
+    return o;
+  }
+  static void Register(bs::Registry& r) {
+    bs::RegisterPlatformComponents(r);
+    RegisterGameComponents(r);
+  }
+  void Fire(bs::Vec2 at, float deg) {
+    const bs::Vec2 dir{std::cos(deg * bs::kDeg2Rad), std::sin(deg * bs::kDeg2Rad)};
+    Object* b = host_.world().Spawn(bulletTemplate_, {at.x, at.y, 0.f},
+                                    bs::Quat::FromZ(bs::FacingAngle(dir.x, dir.y)));
+    b->GetComponent<bs::Rigidbody>()->SetVelocity(dir * kBulletSpeed);
+  }
+  Object* Wall(bs::Vec2 at, bs::Vec2 size) {
+    bs::World& w = host_.world();
+    Object* o = w.NewObject("CellWall");
+    o->SetLocalPosition({at.x, at.y, 0.f});
+    o->AddComponent<bs::BoxCollider>()->size = size;
+    w.Bring(o);
+    return o;
+  }
+  Object* Point(bs::Vec2 at) {
+    bs::World& w = host_.world();
+    Object* o = w.NewObject("CellPoint");
+    o->SetLocalPosition({at.x, at.y, 0.f});
+    w.Bring(o);
+    return o;
+  }
+  void AddCell(int i, int cells) {
+    constexpr float kCell = 4.f;
+    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
+    const bs::Vec2 o{100.f + kCell * static_cast<float>(i % cols),
+                     kCell * static_cast<float>(i / cols)};
+    const bs::Vec2 mid = o + bs::Vec2{kCell * 0.5f, kCell * 0.5f};
+    // Each room has its own walls, so no wall spans the grid.
+    Wall({mid.x, o.y}, {kCell, 0.2f});
+    Wall({mid.x, o.y + kCell}, {kCell, 0.2f});
+    Wall({o.x, mid.y}, {0.2f, kCell});
+    Wall({o.x + kCell, mid.y}, {0.2f, kCell});
+    bs::World& w = host_.world();
+    Object* enemyTemplate = w.FindTemplate("Enemy");
+    Object* a = Point({o.x + 0.8f, mid.y - 0.6f});
+    Object* b = Point({o.x + kCell - 0.8f, mid.y - 0.6f});
+    Object* templ = enemyTemplate;
+    auto* te = templ->GetComponent<Enemy>();
+    te->puntoA = a;
+    te->puntoB = b;
+    Object* e = w.Spawn(templ, a->localPosition, bs::Quat::Identity());
+    e->layer = kEnemyLayer;
+    Fire({mid.x, mid.y + 0.8f}, rng_.Next(0.f, 360.f));
+  }
+
+  bs::HeadlessHost host_;
+  Object* bulletTemplate_ = nullptr;
+  Lcg rng_;
+};
+
+// ---------------------------------------------------------------- the raw Box2D side
+
+class RawLevel : b2ContactListener {
+ public:
+  explicit RawLevel(const Layout& l) : world_(b2Vec2(0.f, 0.f)) {
+    world_.SetAllowSleeping(false);
+    world_.SetContactListener(this);
+    for (const BoxDesc& w : l.walls) Static(w, kWall);
+    for (const BoxDesc& p : l.player) Static(p, kPlayer);
+    for (const EnemyDesc& e : l.enemies) {
+      Enemy en;
+      en.body = Body(b2_kinematicBody, e.box, kEnemy);
+      en.a = e.a;
+      en.b = e.b;
+      en.target = e.b;
+      en.speed = e.speed;
+      en.vision = e.vision;
+      enemies_.push_back(en);
+    }
+    for (const BulletDesc& b : l.bullets) {
+      BoxDesc box{b.at, 0.f, b2Vec2(0.1f, 0.1f), false};
+      b2Body* body = Body(b2_dynamicBody, box, kBullet);
+      body->SetBullet(true);
+      body->SetFixedRotation(true);
+      body->SetLinearVelocity(b.velocity);
+      bullets_.push_back(body);
+    }
+  }
+
+  void Step() {
+    for (Enemy& e : enemies_) Patrol(e);
+    world_.Step(kStep, 8, 3);
+    // Constant speed: a bounce mirrors the velocity, never slows it.
+    for (b2Body* b : bullets_) {
+      b2Vec2 v = b->GetLinearVelocity();
+      const float len = v.Length();
+      if (len > 0.f) b->SetLinearVelocity((kBulletSpeed / len) * v);
+    }
+  }
+  int sightings = 0, touches = 0;
+
+ private:
+  enum : uint16 { kWall = 1, kPlayer = 2, kEnemy = 4, kBullet = 8 };
+  struct Enemy {
+    b2Body* body;
+    b2Vec2 a, b, target;
+    float speed, vision;
+  };
+  struct Closest : b2RayCastCallback {
+    b2Fixture* hit = nullptr;
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float t) override {
+      if (f->GetFilterData().categoryBits & (kPlayer | kBullet)) return -1.f;  // rays skip them
+      hit = f;
+      return t;
+    }
+  };
+
+  void Patrol(Enemy& e) {
+    const b2Vec2 p = e.body->GetPosition();
+    const float angle = e.body->GetAngle();
+    // Its sight first, from where it stands, then a step towards its waypoint.
+    const b2Vec2 look(-std::sin(angle), std::cos(angle));
+    const b2Vec2 eye = p + 0.2f * look;
+    Closest c;
+    world_.RayCast(&c, eye, eye + e.vision * look);
+    sightings += c.hit != nullptr;
+    b2Vec2 d = e.target - p;
+    const float len = d.Length();
+    const float reach = e.speed * kStep;
+    b2Vec2 next = len <= reach ? e.target : p + (reach / len) * d;
+    if (len <= reach) e.target = e.target == e.a ? e.b : e.a;
+    const float facing = std::atan2(d.y, d.x) - b2_pi * 0.5f;
+    e.body->SetTransform(next, facing);
+  }
+  void BeginContact(b2Contact*) override { ++touches; }
+  b2Body* Static(const BoxDesc& d, uint16 category) { return Body(b2_staticBody, d, category); }
+  b2Body* Body(b2BodyType type, const BoxDesc& d, uint16 category) {
+    b2BodyDef bd;
+    bd.type = type;
+    bd.position = d.center;
+    bd.angle = d.angle;
+    bd.allowSleep = false;
+    b2Body* body = world_.CreateBody(&bd);
+    b2PolygonShape shape;
+    shape.SetAsBox(d.half.x, d.half.y);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.f;
+    fd.friction = 0.f;
+    fd.restitution = category == kBullet ? 1.f : 0.f;
+    fd.isSensor = d.trigger;
+    fd.filter.categoryBits = category;
+    // Bullets meet walls only; everything else meets all but bullets.
+    fd.filter.maskBits = category == kBullet ? uint16(kWall) : uint16(0xffff & ~kBullet);
+    body->CreateFixture(&fd);
+    return body;
+  }
+
+  b2World world_;
+  std::vector<Enemy> enemies_;
+  std::vector<b2Body*> bullets_;
+};
+
+// Steps both worlds in alternating batches; the benchmark's own time is the engine's.
+void RunSideBySide(benchmark::State& state, EngineLevel& engine, RawLevel& raw) {
+  double engineSeconds = 0, rawSeconds = 0;
+  int64_t steps = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) engine.Step();
+    auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) raw.Step();
+    auto t2 = Clock::now();
+    const double e = std::chrono::duration<double>(t1 - t0).count();
+    engineSeconds += e;
+    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    steps += kBatch;
+    state.SetIterationTime(e);
+  }
+  state.counters["engine_us_per_step"] = engineSeconds / static_cast<double>(steps) * 1e6;
+  state.counters["raw_us_per_step"] = rawSeconds / static_cast<double>(steps) * 1e6;
+  state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+  // Still in flight at the end: the engine's bullets must not have gone anywhere.
+  state.counters["engine_bullets"] =
+      static_cast<double>(engine.world().FindAllWithTag("BalaEnemy").size());
+}
+
+// The busiest test level with 0, 2, 8 and 24 bullets in flight.
+void BM_LevelVsBox2D(benchmark::State& state) {
+  EngineLevel engine(static_cast<int>(state.range(0)), 0);
+  RawLevel raw(engine.Describe());
+  RunSideBySide(state, engine, raw);
+  state.counters["bullets"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_LevelVsBox2D)
+    ->Arg(0)
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(24)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The same level with N more rooms, each one enemy and one bullet: the cost of a step should
+// grow with N and no faster. per_enemy_us is a step's time over the enemies and bullets added.
+void BM_LevelScaling(benchmark::State& state) {
+  const int cells = static_cast<int>(state.range(0));
+  EngineLevel engine(0, cells);
+  RawLevel raw(engine.Describe());
+  RunSideBySide(state, engine, raw);
+  state.counters["rooms"] = cells;
+  state.counters["per_enemy_us"] = state.counters["engine_us_per_step"] / cells;
+  state.counters["raw_per_enemy_us"] = state.counters["raw_us_per_step"] / cells;
+}
+BENCHMARK(BM_LevelScaling)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
