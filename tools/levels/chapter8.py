@@ -26,7 +26,7 @@ LEVELS = {
               player=(-7.5, 0), ammo=1, bounces=3,
               walls=[Wall(2.5, 0, 0.5, 10.25, vanish=2.5), Wall(-3, 2.5, 0.5, 3)],
               enemies=[patrol((-1, -4), (-1, 4), 2.5), sentry(6, 3, 90), sentry(6, -3, 270),
-                       sentry(1, 4.2, 0)],
+                       sentry(1, 4.0, 0)],
               boxes=[Box(5, 0)]),
     75: Level(8, "two turning bars and a line of four: one bullet through the moment both "
                  "bars open.",
