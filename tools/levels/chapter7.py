@@ -56,7 +56,7 @@ LEVELS = {
               player=(-7.5, -3.5), ammo=2, bounces=2,
               walls=[Wall(-2, 2, 0.5, 6.25), seg((3, -5.125), (5, -2.5), 0.4)],
               rotors=[Rotor(2, 1.5, 2.6, 0.42, 45)],
-              enemies=[sentry(7.5, 1.5, 180, vision=16, react=0.8), patrol((5.5, -1), (5.5, 4), 2),
-                       sentry(-5, 2.5, 90), sentry(8.3, -4.2, 0)],
+              enemies=[sentry(7.5, 1.5, 180, vision=16, react=0.8), patrol((5.5, -1), (5.5, 4), 1.8),
+                       sentry(-5, 2.5, 90), sentry(8.3, -4, 0)],
               boxes=[Box(0, -4)]),
 }
