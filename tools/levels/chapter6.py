@@ -55,7 +55,7 @@ LEVELS = {
                  "and closes the line to two enemies in turn.",
               player=(-8, -3.5), ammo=4, bounces=1,
               walk=Walk((-8, -3.5), (-8, 0), (-5, 0), 3, pads=[(-6, -3.5, 1.6, 1.6)]),
-              walls=[Wall(-6, -1.6, 2, 0.4), Wall(5, 3.5, 0.5, 3.25)],
+              walls=[Wall(-6, -1.6, 2, 0.4), Wall(-7.1, -3.2625, 0.4, 3.725), Wall(5, 3.5, 0.5, 3.25)],
               rotors=[Rotor(1, 0, 3, 0.42, 45)],
               enemies=[sentry(6, 0.5, 0), sentry(7.5, 1.6, 90), sentry(4, -4, 270)]),
     60: Level(6, "the chapter's test: a long walk, two guards watching its legs, a patrol and a "
