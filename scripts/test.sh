@@ -46,6 +46,16 @@ same_ok=1
 bash scripts/same-dumps.sh || same_ok=0
 stamp "same dumps on g++, clang and node"
 
+# Sanitizers (docs/fuzz.md): the headless suite under ASan+UBSan, then every fuzz harness
+# for a bounded time; each counted as one check.
+asan_ok=1
+bash scripts/asan-tests.sh >"$BUILD_DIR/asan-tests.log" 2>&1 || asan_ok=0
+grep -E 'tests passed|tests failed|\(Failed\)|Timeout' "$BUILD_DIR/asan-tests.log" || tail -n 30 "$BUILD_DIR/asan-tests.log"
+stamp "suite under ASan+UBSan"
+fuzz_ok=1
+FUZZ_NO_BUILD=1 bash scripts/fuzz.sh || fuzz_ok=0
+stamp "fuzz harnesses"
+
 # ctest's own tally, the browser build counted as one more check, and the browser tests.
 passed=0 failed=0
 if tally=$(grep -Eo '[0-9]+ tests failed out of [0-9]+' "$BUILD_DIR/ctest.log" | tail -1); then
@@ -56,10 +66,14 @@ fi
 if ((web_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 passed=$((passed + browser_pass)) failed=$((failed + browser_fail))
 if ((same_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if ((asan_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+if ((fuzz_ok)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 ((ctest_ok)) && echo "test.sh: native tests ok" || echo "test.sh: native tests FAILED"
 ((web_ok)) && echo "test.sh: browser build ok" || echo "test.sh: browser build FAILED"
 ((browser_ok)) && echo "test.sh: browser tests ok" || echo "test.sh: browser tests FAILED (screenshots in tests/web/failures/)"
 ((same_ok)) && echo "test.sh: same dumps ok" || echo "test.sh: same dumps FAILED"
+((asan_ok)) && echo "test.sh: ASan+UBSan suite ok" || echo "test.sh: ASan+UBSan suite FAILED"
+((fuzz_ok)) && echo "test.sh: fuzz harnesses ok" || echo "test.sh: fuzz harnesses FAILED"
 echo "test.sh: $passed passed, $failed failed"
-((ctest_ok && web_ok && browser_ok && same_ok))
+((ctest_ok && web_ok && browser_ok && same_ok && asan_ok && fuzz_ok))
