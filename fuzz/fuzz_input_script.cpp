@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Play what was read, a frame at a time, as the sim does.
   bs::ScriptedPointer script(std::move(events));
   script.worldToScreen = [](bs::Vec2 p) { return bs::Vec2{p.x * 96 + 960, p.y * 96 + 540}; };
-  bs::PointerState state;
   for (int frame = 1; frame <= 200 && !script.Finished(); ++frame) {
-    script.Poll(frame * 0.05, state);
+    script.Poll(frame * 0.05);
     script.TakeDueActions(frame * 0.05);
   }
   return 0;

@@ -59,8 +59,10 @@ inline const std::string& FuzzContentDir() {
   return dir;
 }
 
-// Removes the scratch folder when the process ends normally.
+// Removes the scratch folder when the process ends normally. It names the folder first,
+// so that the folder's name outlives it.
 struct ScratchCleanup {
+  ScratchCleanup() { ScratchDir(); }
   ~ScratchCleanup() {
     std::error_code ec;
     std::filesystem::remove_all(ScratchDir(), ec);

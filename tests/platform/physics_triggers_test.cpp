@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 
 #include "physics_test_support.h"
@@ -250,7 +251,9 @@ TEST_P(TagAfterDestroyTest, TagSearchesSeeItUntilTheFrameEnds) {
   Steps(2);
   ASSERT_FALSE(bullet->destroyed());
   w.Frame(0.02f);
-  ASSERT_TRUE(bullet->destroyed()) << "the third step destroys it";
+  // Gone by the frame's end, so only the pointer may be compared now.
+  ASSERT_EQ(std::count(w.objects().begin(), w.objects().end(), bullet), 0)
+      << "the third step destroys it";
   ASSERT_EQ(watcher->seen.size(), 3u);
   EXPECT_EQ(watcher->seen[2].first, bullet) << "found in the frame it was destroyed in";
   EXPECT_EQ(watcher->seen[2].second, 1u);
