@@ -51,6 +51,11 @@ fuzz_one() {
   for s in $(seeds_of "$h"); do
     if [[ -d $s ]]; then cp "$s"/*.json "$seeds"/ 2>/dev/null || true; else cp "$s" "$seeds"/; fi
   done
+  # A value nested 15,000 deep under the keys the readers look at: past every depth limit.
+  python3 -c 'n = "[" * 15000 + "]" * 15000
+print("{" + ", ".join(f"\"{k}\": {n}" for k in
+      ("events", "templates", "objects", "states", "ints", "decision", "network")) + "}")' \
+    >"$seeds/deep.json"
   if "$ASAN_BUILD_DIR/fuzz/$h" -max_total_time="$FUZZ_SECONDS" -max_len="$FUZZ_MAX_LEN" \
     -timeout=25 -rss_limit_mb=4096 -print_final_stats=1 \
     -artifact_prefix="$ASAN_BUILD_DIR/fuzz-crashes/$h-" "$corpus" "$seeds" >"$out/$h.log" 2>&1; then
