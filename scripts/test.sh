@@ -14,11 +14,21 @@ stamp setup
 bash scripts/build.sh || { echo "test.sh: native build FAILED"; exit 1; }
 stamp build
 
-# Window tests need a display; give them a virtual one when there is none.
-XVFB=()
-[[ -n ${DISPLAY:-} ]] || XVFB=(xvfb-run -a -s "-screen 0 1280x720x24")
+# Window tests need a display; give them a virtual one when there is none. Xvfb picks
+# a free display itself (-displayfd), so runs side by side never land on one server.
+if [[ -z ${DISPLAY:-} ]]; then
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$fdfile" 2>"$BUILD_DIR/xvfb.log" &
+  xvfb_pid=$!
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 100); do [[ -s $fdfile ]] && break; sleep 0.1; done
+  display=$(head -1 "$fdfile")
+  rm -f "$fdfile"
+  [[ -n $display ]] || { echo "test.sh: Xvfb did not start (see $BUILD_DIR/xvfb.log)"; exit 1; }
+  export DISPLAY=:$display
+fi
 ctest_ok=1
-"${XVFB[@]}" ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
+ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
   -j"$JOBS" --timeout 300 2>&1 | tee "$BUILD_DIR/ctest.log" || ctest_ok=0
 stamp ctest
 
