@@ -1,6 +1,9 @@
 // The GL ES 2 renderer on a real context: what it is given is what lands in the framebuffer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #define GLFW_INCLUDE_ES2
 #include <GLFW/glfw3.h>
 
@@ -17,7 +20,14 @@ class GlRendererTest : public ::testing::Test {
   void SetUp() override {
     const std::string why = NoDisplayReason();
     if (!why.empty()) GTEST_SKIP() << "no window can be opened: " << why;
-    ASSERT_TRUE(glfwInit());
+    // A second init right after the display probe's terminate now and then fails on a busy
+    // X server; GLFW says why, and a moment later it succeeds.
+    static std::string glfwError;
+    glfwSetErrorCallback([](int, const char* what) { glfwError = what ? what : "?"; });
+    bool up = false;
+    for (int tries = 0; tries < 5 && !(up = glfwInit()); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(up) << "glfwInit: " << glfwError;
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 2);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
