@@ -47,10 +47,14 @@ bool SameEntries(const std::map<std::string, PrefValue>& a,
   return true;
 }
 
-[[noreturn]] void WriteForever(const std::string& path) {
+[[noreturn]] void WriteForever(const std::string& path, int readyFd) {
   alarm(30);  // never outlive a parent that died before killing us
   Log log;
   FilePrefStore store(path, &log);
+  // The parent times its kill from here: a fork can take longer than a whole write
+  // cycle (a sanitized build copies a large address space on a busy machine).
+  const char ready = 1;
+  if (write(readyFd, &ready, 1) != 1) _exit(3);
   for (int which = 1;; which ^= 1) {
     Fill(store, which);
     store.Flush();
@@ -88,9 +92,18 @@ TEST(StorageCrashTest, KillDuringWritesLeavesOneWholeContents) {
   int seenA = 0, seenB = 0, killedMidWrite = 0;
   const int kKills = 250;
   for (int kill = 0; kill < kKills; ++kill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) WriteForever(path);
+    if (child == 0) {
+      close(ready[0]);
+      WriteForever(path, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "kill " << kill << ": the writer never started";
+    close(ready[0]);
 
     const long ns = delay(random);
     timespec pause{ns / 1000000000, ns % 1000000000};
