@@ -18,8 +18,8 @@ LEVELS = {
     63: Level(7, "two ricochets and a long way round: off the far wall and the floor into the "
                  "pocket behind the gunman.",
               player=(-3, 1), ammo=2, bounces=3,
-              walls=[Wall(-5.5, -2, 0.5, 6.25), Wall(-7.5, 1.1, 4, 0.4), Wall(3, -3, 4, 0.4)],
-              enemies=[sentry(-7.5, -3.5, 270), sentry(3, -4.3, 270), sentry(7, 3.5, 90)]),
+              walls=[Wall(-5.5, -0.85, 0.5, 4.3), Wall(-7.5, 1.1, 4, 0.4), Wall(3, -3, 4, 0.4)],
+              enemies=[sentry(-7.8, -3.3, 270), sentry(3, -4, 270), sentry(7, 3.5, 90)]),
     64: Level(7, "a wall that goes at three seconds and a box behind it: the box is worth the "
                  "wait.",
               player=(-7, -3.5), ammo=1, bounces=3,
