@@ -242,6 +242,11 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       if (static_cast<int>(kept.size()) >= o.beam) break;
       std::vector<int> set = n.res.killed;
       std::sort(set.begin(), set.end());
+      // Where a walk opens the way, having pressed a pad is a way forward of its own: a press
+      // that kills nothing ties with a wasted shot and must not be crowded out by one.
+      if (info.walking &&
+          std::any_of(n.shots.begin(), n.shots.end(), [](const Shot& s) { return !s.zone.empty(); }))
+        set.push_back(-1);
       if (++perSet[set] > 2) continue;
       kept.push_back(std::move(n));
     }

@@ -205,6 +205,19 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
   }
 }
 
+// Level 55 is won only after the walk, and its pad press kills nothing: the press ties with
+// every wasted shot and must still be carried on to the shot from the walk.
+TEST(LevelSolve, CarriesAPadPressThatKillsNothing) {
+  lt::SolveOptions o;
+  o.jobs = lt::DefaultJobs();
+  o.budget = 120;
+  const lt::SolveResult r = lt::Solve(kContent, Level("Level55"), o);
+  ASSERT_TRUE(r.found) << r.error;
+  ASSERT_FALSE(r.solution.shots.empty());
+  EXPECT_FALSE(r.solution.shots.front().zone.empty());
+  EXPECT_EQ(r.solution.medals, 3);
+}
+
 }  // namespace
 
 namespace {

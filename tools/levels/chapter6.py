@@ -27,12 +27,12 @@ LEVELS = {
               walk=Walk((-8, -4), (-8, 1), (-2, 1), 3, pads=[(-6, -4, 1.6, 1.6)]),
               walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25)],
               enemies=[sentry(7, 1, 180, vision=16, react=1.2), sentry(7, -1, 0)]),
-    55: Level(6, "round the corner: the walk turns a corner of the room, and each leg of it "
-                 "opens a different line.",
+    55: Level(6, "round the corner: from the start one enemy shows; from the second leg of the "
+                 "walk one bullet takes all three, banked off the far wall.",
               player=(-8, 2.5), ammo=4, bounces=1,
               walk=Walk((-8, 2.5), (-8, -4), (-1, -4), 4, pads=[(-6, 1, 1.6, 1.6)]),
               walls=[Wall(-3, 0, 0.5, 5), Wall(3, 0.5, 6, 0.4), Wall(6, -3.5, 0.5, 3.25)],
-              enemies=[sentry(4, 3.5, 90), sentry(8, -0.8, 0), sentry(1, -1.5, 270)]),
+              enemies=[sentry(4, 3.5, 90), sentry(8, 0.4, 0), sentry(1, -1.5, 270)]),
     56: Level(6, "the press on the pad is a shot as well: put the pad between the gunman and "
                  "the enemy, and the walk and the kill are one press.",
               player=(-7, -1), ammo=3, bounces=1,
