@@ -47,10 +47,12 @@ LEVELS = {
               walls=[Wall(-2, 3.5, 0.5, 3.25), Wall(-2, -3.5, 0.5, 3.25)],
               enemies=[patrol((2, 3), (8, 3), 2.5), patrol((8, -3), (2, -3), 2.5)],
               boxes=[Box(5, 0)]),
-    69: Level(7, "long banks: every enemy is three walls away.",
+    69: Level(7, "long banks: no enemy is less than two walls away, and the two on the right "
+                 "share a line of three.",
               player=(-7, -4), ammo=3, bounces=4,
-              walls=[Wall(-3, 0, 0.5, 6), Wall(3, 0, 0.5, 6), Wall(0, 4, 3, 0.4), Wall(0, -4, 3, 0.4)],
-              enemies=[sentry(0, 0, 90), sentry(7, 0, 0), sentry(-7, 1.5, 180)]),
+              walls=[Wall(-3, 0, 0.5, 6), Wall(3, 0, 0.5, 6), Wall(0, 4, 3, 0.4), Wall(0, -4, 3, 0.4),
+                     Wall(-7.25, -1.5, 4.5, 0.4)],
+              enemies=[sentry(0, 0, 90), sentry(5, 2, 0), sentry(-8.5, 0, 180)]),
     70: Level(7, "the chapter's test: a turning bar, a patrol, a guard and a box, and two "
                  "ricochets.",
               player=(-7.5, -3.5), ammo=2, bounces=2,
