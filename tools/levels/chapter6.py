@@ -34,11 +34,12 @@ LEVELS = {
               walls=[Wall(-3, 0, 0.5, 5), Wall(3, 0.5, 6, 0.4), Wall(6, -3.5, 0.5, 3.25)],
               enemies=[sentry(4, 3.5, 90), sentry(8, 0.4, 0), sentry(1, -1.5, 270)]),
     56: Level(6, "the press on the pad is a shot as well: put the pad between the gunman and "
-                 "the enemy, and the walk and the kill are one press.",
+                 "the enemy, and the walk and the kill are one press; three shots for three leave "
+                 "none to spare.",
               player=(-7, -1), ammo=3, bounces=1,
-              walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, 0, 1.6, 1.6)]),
+              walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, -0.2, 1.6, 1.6)]),
               walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8)],
-              enemies=[sentry(1, 1, 90), sentry(6, -4, 0), sentry(6, 3, 90)]),
+              enemies=[sentry(1, -0.65, 90), sentry(6, -4, 180, react=1.5), sentry(6, 3, 90)]),
     57: Level(6, "a slow walk past a patrol: where the gunman is when the patrol crosses his "
                  "line decides the shot.",
               player=(-7, -4), ammo=4, bounces=1,
