@@ -40,12 +40,13 @@ LEVELS = {
               walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, -0.2, 1.6, 1.6)]),
               walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8)],
               enemies=[sentry(1, -0.65, 90), sentry(6, -4, 180, react=1.5), sentry(6, 3, 90)]),
-    57: Level(6, "a slow walk past a patrol: where the gunman is when the patrol crosses his "
-                 "line decides the shot.",
+    57: Level(6, "a slow walk past a patrol: the start sees nobody; shoot the guard who watches "
+                 "the end of the walk on the way, then wait there for the patrol to cross the line "
+                 "to the far enemy.",
               player=(-7, -4), ammo=4, bounces=1,
               walk=Walk((-7, -4), (-1, -4), (-1, 2), 2, pads=[(-8, -1.5, 1.6, 1.6)]),
-              walls=[Wall(2, -2, 0.5, 5), Wall(-4, 1, 3, 0.4)],
-              enemies=[patrol((5, -3.5), (5, 3.5), 2), sentry(8, 4, 90), sentry(-6, 2.5, 90)]),
+              walls=[Wall(2, -1.5, 0.5, 7.25), Wall(-6.5, 0.5, 3, 0.4)],
+              enemies=[patrol((5, 3.5), (5, -3.5), 2), sentry(8, 4, 90), sentry(-6, 2.2, 0)]),
     58: Level(6, "one shot, and a box seen only from the end of the walk.",
               player=(-8, 2.5), ammo=2, bounces=1,
               walk=Walk((-8, 2.5), (-3, 2.5), (-3, -2), 4, pads=[(-8, 0, 1.6, 1.6)]),
