@@ -46,9 +46,10 @@ LEVELS = {
                       + [sentry(x, y, 0) for x, y in along((-7.5, 0), -15, 3.5, 6)]
                       + [sentry(8, 0, 0)],
               boxes=[Box(6, 2.5)]),
-    78: Level(8, "the long way: four ricochets, every enemy behind two walls.",
-              player=(-7.5, -4), ammo=3, bounces=4,
-              walls=[Wall(-4, -1, 0.5, 8.25), Wall(0, 1, 0.5, 8.25), Wall(4, -1, 0.5, 8.25)],
+    78: Level(8, "the long way: four ricochets round three walls, every enemy behind two of "
+                 "them.",
+              player=(-7.5, 1), ammo=3, bounces=4,
+              walls=[Wall(-4, 1.375, 0.5, 7.5), Wall(0, -1.375, 0.5, 7.5), Wall(4, 1.375, 0.5, 7.5)],
               enemies=[sentry(-2, 4, 90), sentry(2, -4, 270), sentry(7, 0, 0)]),
     79: Level(8, "a patrol, a guard, a turning bar and a box, with one ricochet.",
               player=(-7.5, 2), ammo=2, bounces=1,
