@@ -18,9 +18,11 @@ LEVELS = {
     73: Level(8, "walls at odd angles all round and two ricochets: four enemies, each at the "
                  "end of a different bank.",
               player=(0, -4), ammo=4, bounces=2,
-              walls=[seg((-6, -2), (-3, 0.5), 0.4), seg((3, 0.5), (6, -2), 0.4),
-                     seg((-2, 3), (2, 3.8), 0.4)],
-              enemies=[sentry(-8, 0, 180), sentry(8, 0, 0), sentry(0, 1.5, 90), sentry(-6, 2.6, 90)]),
+              walls=[seg((-4.6, -5.1), (-5.6, -2.3), 0.4), seg((-7.65, 1.15), (-5.35, 1.85), 0.4),
+                     seg((5.2, -5.1), (6.2, -1.6), 0.4), seg((5.2, 2.6), (7.8, 1.6), 0.4),
+                     seg((-2.2, -0.2), (2.2, 0.6), 0.4)],
+              enemies=[sentry(-8.5, -3.5, 180), sentry(8.5, -3, 0), sentry(1.5, 2, 90),
+                       sentry(-1.5, 2.2, 90)]),
     74: Level(8, "a wall that goes, a box behind it and a patrol in front: the order is "
                  "everything.",
               player=(-7.5, 0), ammo=1, bounces=3,
