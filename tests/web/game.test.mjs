@@ -17,6 +17,13 @@ const SITE_FILES = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'g
   'game.data', 'icon-192.png', 'icon-512.png'];
 
 const LEVEL1 = JSON.parse(readFileSync(path.join(here, '../../content/solutions/level01.json'), 'utf8'));
+const SCENES = Object.fromEntries(JSON.parse(readFileSync(path.join(here, '../../content/scenes.json'),
+  'utf8')).map((s) => [s.index, s.name]));
+// The page's cap on the pixels it draws a frame (index.html).
+const MAX_CANVAS_PIXELS = 1024000;
+// The frame gaps are read over the first seconds after the first frame: the loader, the main
+// menu coming in and the consent form.
+const GAP_WINDOW_MS = 3000;
 
 const VIEWPORTS = [
   { name: 'desktop', viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, touch: false },
@@ -36,6 +43,16 @@ before(async () => {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
   });
+  // A player's browser is already running and drawing: the first WebGL page of a freshly
+  // started one pays for starting its graphics, which is not the page's start-up.
+  const warm = await browser.newPage();
+  await warm.setContent('<canvas></canvas>');
+  await warm.evaluate(() => new Promise((done) => {
+    const gl = document.querySelector('canvas').getContext('webgl');
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    requestAnimationFrame(() => requestAnimationFrame(done));
+  }));
+  await warm.close();
 });
 
 after(async () => {
@@ -143,6 +160,39 @@ class Player {
   }
 }
 
+// The start-up and frame-gap figures, and what makes them: the page's marks from navigation
+// to the first drawn frame, and the longest gaps in the window split into the game's step,
+// drawing and sound slice and the browser's share. Printed, not asserted: they are the
+// machine's as much as the page's.
+async function printBudgets(page, name, windowMs) {
+  const f = await page.evaluate((ms) => {
+    const p = Module.bankshotPage;
+    const nav = performance.getEntriesByType('navigation')[0];
+    const res = Object.fromEntries(performance.getEntriesByType('resource')
+      .map((e) => [e.name.split('/').pop(), e.responseEnd]));
+    return {
+      first: p.firstFrameMs, firstFrame: p.firstFrame, html: nav.responseEnd, res,
+      marks: performance.getEntriesByType('mark').filter((m) => m.name.startsWith('bankshot:'))
+        .map((m) => [m.name.slice(9), m.startTime]),
+      gaps: p.gaps.filter((g) => g.at <= p.firstFrameMs + ms),
+    };
+  }, windowMs);
+  const ms = (x) => `${x.toFixed(0)}`;
+  const loads = ['game.js', 'game.wasm', 'game.data'].filter((k) => f.res[k])
+    .map((k) => `${k} in ${ms(f.res[k])}`).join(', ');
+  const phases = f.marks.map(([n, t]) => `${n} ${ms(t)}`).join(', ');
+  console.log(`${name}: first frame ${ms(f.first)} ms after navigation (budget 600): ` +
+    `page in ${ms(f.html)}, ${loads}; ${phases}; first step ${ms(f.firstFrame.step)} and ` +
+    `drawing ${ms(f.firstFrame.draw)}`);
+  const worst = [...f.gaps].sort((a, b) => b.gap - a.gap).slice(0, 3);
+  const max = worst.length ? worst[0].gap : 0;
+  const over = f.gaps.filter((g) => g.gap > 50).length;
+  console.log(`${name}: longest frame gap ${ms(max)} ms (budget 50) over ${f.gaps.length} frames in ` +
+    `the first ${windowMs / 1000} s, ${over} over 50 ms; longest: ` + worst.map((g) =>
+      `${ms(g.gap)} at ${ms(g.at)} in ${SCENES[g.scene] ?? g.scene} (step ${ms(g.step)}, drawing ` +
+      `${ms(g.draw)}, sound ${ms(g.sound)}, browser ${ms(g.browser)})`).join('; '));
+}
+
 function object(dump, p) {
   const o = dump.objects.find((x) => x.path === p);
   assert.ok(o, `no object ${p} in the dump`);
@@ -171,16 +221,16 @@ for (const vp of VIEWPORTS) {
       const firstMs = await me.firstFrame();
       assert.equal(await page.textContent('#status'), '', 'the loading note is gone');
       const s = await me.status();
-      // The canvas fills the page at the device's pixel ratio.
-      assert.deepEqual(s.framebuffer, [Math.round(vp.viewport.width * vp.deviceScaleFactor),
-        Math.round(vp.viewport.height * vp.deviceScaleFactor)]);
+      // The canvas fills the page at the device's pixel ratio, up to the page's pixel cap.
+      const { width: cw, height: ch } = vp.viewport;
+      const scale = Math.min(vp.deviceScaleFactor, Math.sqrt(MAX_CANVAS_PIXELS / (cw * ch)));
+      assert.deepEqual(s.framebuffer, [Math.round(cw * scale), Math.round(ch * scale)]);
 
       step = 'consent';
       await me.until('the consent form', async () => (await me.status()).consentVisible);
-      await page.waitForTimeout(1000);  // frames after the first, for the gap figure
-      const gaps = await page.evaluate(() => ({ max: Module.bankshotPage.maxGapMs, frames: Module.bankshotPage.frames }));
-      console.log(`${vp.name}: first frame ${firstMs.toFixed(0)} ms after navigation (budget 600); ` +
-        `longest frame gap after it ${gaps.max.toFixed(0)} ms over ${gaps.frames} frames (budget 50)`);
+      await page.waitForFunction((ms) => performance.now() >= Module.bankshotPage.firstFrameMs + ms,
+        GAP_WINDOW_MS, { timeout: GAP_WINDOW_MS + 10000 });
+      await printBudgets(page, vp.name, GAP_WINDOW_MS);
       await me.press('overlay:consent');
       await me.until('the form to close', async () => !(await me.status()).consentVisible);
 

@@ -21,7 +21,8 @@ void bs_web_install_page();
 void bs_web_canvas_pixels(int* w, int* h);
 void bs_web_canvas_origin(double* x, double* y);
 void bs_web_resize(int w, int h);
-void bs_web_after_frame(int first);
+void bs_web_mark(const char* phase);
+void bs_web_after_frame(int first, int scene, double startMs, double stepMs, double drawMs, double soundMs);
 void bs_web_sync_now();
 void bs_web_audio_paused(int paused);
 void bs_web_game_ended(const char* why);
@@ -123,7 +124,8 @@ void Frame() {
     g.canvasW = w;
     g.canvasH = h;
   }
-  const double now = emscripten_get_now() / 1000.0;
+  const double startMs = emscripten_get_now();
+  const double now = startMs / 1000.0;
   const double dt = now - g.last;
   g.last = now;
   WindowSession& s = *g.session;
@@ -132,12 +134,15 @@ void Frame() {
     End("quit");
     return;
   }
+  const double stepMs = emscripten_get_now();
   s.Draw();
+  const double drawMs = emscripten_get_now();
   const bool first = !g.drewFirst;
   g.drewFirst = true;
   // Sounds are made between the first frames, while the loader shows, one batch a frame.
   if (!first && !g.soundReady) g.soundReady = !s.PrepareSoundStep();
-  bs_web_after_frame(first ? 1 : 0);
+  const double soundMs = emscripten_get_now();
+  bs_web_after_frame(first ? 1 : 0, s.world().ActiveScene().buildIndex, startMs, stepMs - startMs, drawMs - stepMs, soundMs - drawMs);
 }
 
 }  // namespace
@@ -156,8 +161,16 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     bs_web_game_ended(("bad page arguments: " + bad).c_str());
     return 2;
   }
+  bs_web_mark("main");
+  // Each start-up step is marked on the page's timeline, for the browser test's figures.
+  ArtMakers timed = art;
+  timed.atlas = [make = art.atlas] {
+    bs_web_mark("atlas-start");
+    return make ? make() : Atlas{};
+  };
   gGame = new WebGame;
-  gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, art);
+  gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, timed);
+  gGame->session->SetPhaseHook(bs_web_mark);
   std::string error;
   if (!gGame->session->Open(&error)) {
     std::fprintf(stderr, "bankshot: %s\n", error.c_str());
@@ -180,7 +193,9 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
   bs_web_install_page();
   gGame->last = emscripten_get_now() / 1000.0;
-  emscripten_set_main_loop(Frame, 0, 0);
+  // The first frame is drawn now, not an animation frame later.
+  Frame();
+  if (!gGame->ended) emscripten_set_main_loop(Frame, 0, 0);
   return 0;
 }
 

@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
     page.syncing = false;
     page.syncs = 0;
     page.maxGapMs = 0;
+    page.gaps = [];
     page.frames = 0;
     page.last = 0;
 
@@ -54,12 +55,18 @@ mergeInto(LibraryManager.library, {
     HEAPF64[y >> 3] = r.top;
   },
 
+  // The page's size at the device's pixel ratio, up to a cap on the pixels drawn a frame:
+  // past it the browser spends longer putting each frame on the screen than the game does
+  // making it, and a phone's screen shows no more detail.
   bs_web_canvas_pixels: function (w, h) {
     var canvas = Module['canvas'];
     var r = canvas.getBoundingClientRect();
-    var dpr = window.devicePixelRatio || 1;
-    HEAP32[w >> 2] = Math.max(1, Math.round(r.width * dpr));
-    HEAP32[h >> 2] = Math.max(1, Math.round(r.height * dpr));
+    var scale = window.devicePixelRatio || 1;
+    var cap = Module['maxCanvasPixels'] || 0;
+    if (cap > 0 && r.width * r.height * scale * scale > cap)
+      scale = Math.sqrt(cap / (r.width * r.height));
+    HEAP32[w >> 2] = Math.max(1, Math.round(r.width * scale));
+    HEAP32[h >> 2] = Math.max(1, Math.round(r.height * scale));
   },
 
   // The browser's GLFW treats a window the size of the screen as a request for full screen
@@ -74,15 +81,26 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  bs_web_mark: function (phase) {
+    if (performance.mark) performance.mark('bankshot:' + UTF8ToString(phase));
+  },
+
   bs_web_after_frame__deps: ['$FS', 'bs_web_sync_now'],
-  bs_web_after_frame: function (first) {
+  bs_web_after_frame: function (first, scene, start, step, draw, sound) {
     var page = Module.bankshotPage;
     var now = performance.now();
     if (first) {
       page.firstFrameMs = now;
+      page.firstFrame = { start: start, step: step, draw: draw };
       if (Module['onFirstFrame']) Module['onFirstFrame'](now);
     } else if (page.frames > 0) {
-      page.maxGapMs = Math.max(page.maxGapMs, now - page.last);
+      var gap = now - page.last;
+      page.maxGapMs = Math.max(page.maxGapMs, gap);
+      // The first frames' gaps and what filled them: the game's step, its drawing and its
+      // sound slice, the rest the browser's (putting the last frame on the screen, other work).
+      if (page.gaps.length < 600)
+        page.gaps.push({ at: now, scene: scene, gap: gap, step: step, draw: draw, sound: sound,
+                         browser: gap - step - draw - sound });
     }
     page.last = now;
     page.frames++;

@@ -1,12 +1,15 @@
 // Before the game starts: the saved game back from IndexedDB, and the page's query as
 // play arguments.
-Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function () {
+if (typeof performance !== 'undefined' && performance.mark) performance.mark('bankshot:script');
+// Read while the game's code still compiles: preInit runs as soon as game.js has run.
+Module['preInit'] = Module['preInit'] || [];
+Module['preInit'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
   addRunDependency('bankshot-saved-game');
   FS.syncfs(true, function (err) {
     if (err) console.error('bankshot: reading the saved game from IndexedDB failed: ' + err);
+    if (performance.mark) performance.mark('bankshot:saved-game');
     removeRunDependency('bankshot-saved-game');
   });
 });

@@ -128,6 +128,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
     *error = "could not open an OpenGL ES 2 window";
     return false;
   }
+  Phase("window");
   glfwMakeContextCurrent(window_);
   // A screenshot run is not paced by the display; a replay plays at its speed.
   glfwSwapInterval(options_.screenshot.empty() ? 1 : 0);
@@ -142,10 +143,13 @@ bool WindowSession::Open(std::string* error, bool visible) {
                            [](GLFWwindow* w, double x, double y) { SessionOf(w)->OnCursor(x, y); });
 
   atlas_ = atlas.get();
+  Phase("atlas");
   font_ = font.get();
+  Phase("glyphs");
   renderer_ = std::make_unique<gl::GlRenderer>();
   if (!renderer_->Init(atlas_, font_, error)) return false;
   builder_ = std::make_unique<gl::FrameBuilder>(atlas_, font_);
+  Phase("renderer");
 
   HeadlessOptions ho;
   ho.contentDir = contentDir_;
@@ -163,11 +167,13 @@ bool WindowSession::Open(std::string* error, bool visible) {
                                          : std::string();
   host_ = std::make_unique<HeadlessHost>(ho, registerTypes_);
   if (!host_->LoadContent(error)) return false;
+  Phase("content");
 
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
   if (sound) OpenSound();
+  Phase("sound");
 
   if (options_.FixedStep()) {
     script_ = std::make_unique<ScriptedPointer>(std::move(events));
@@ -189,7 +195,10 @@ bool WindowSession::Open(std::string* error, bool visible) {
       return false;
     }
   }
-  return host_->LoadScene(options_.scene.empty() ? std::string("0") : options_.scene, error);
+  const bool loaded =
+      host_->LoadScene(options_.scene.empty() ? std::string("0") : options_.scene, error);
+  Phase("scene");
+  return loaded;
 }
 
 void WindowSession::OpenSound() {

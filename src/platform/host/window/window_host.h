@@ -73,6 +73,8 @@ class WindowSession {
   // threads calls it between frames so no clip is made on first play. False once every
   // clip is in.
   bool PrepareSoundStep();
+  // Told the name of each start-up step as Open finishes it, for a host that times them.
+  void SetPhaseHook(std::function<void(const char*)> hook) { phase_ = std::move(hook); }
 
   // Window callbacks land here.
   void OnKey(int key, int action);
@@ -84,12 +86,16 @@ class WindowSession {
   void TellSaving();
   void ToggleFullscreen();
   void OpenSound();
+  void Phase(const char* name) {
+    if (phase_) phase_(name);
+  }
   Vec2 CursorToFramebuffer(double x, double y) const;
 
   PlayOptions options_;
   std::string contentDir_;
   std::function<void(Registry&)> registerTypes_;
   ArtMakers art_;
+  std::function<void(const char*)> phase_;
   GLFWwindow* window_ = nullptr;
   bool glfwUp_ = false;
   Atlas atlas_;
