@@ -145,6 +145,25 @@ class Player {
     await this.page.waitForTimeout(300);
     await this.up();
   }
+  frames() { return this.page.evaluate(() => Module.bankshotPage.frames); }
+  audio() { return this.page.evaluate(() => Module.bankshotPage.audio()); }
+  // The page's visibility as the browser reports it to the page (headless chromium keeps every
+  // page visible whatever is done to its window).
+  // Returns the frames drawn up to that moment.
+  hide(hidden) {
+    return this.page.evaluate((h) => {
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      return Module.bankshotPage.frames;
+    }, hidden);
+  }
+  // Escape, held as a key is.
+  async key(name) {
+    await this.page.keyboard.down(name);
+    await this.page.waitForTimeout(100);
+    await this.page.keyboard.up(name);
+  }
   async firstFrame() {
     await this.page.waitForFunction(() => window.Module?.bankshotPage?.firstFrameMs, null,
       { timeout: 30000 });
@@ -247,24 +266,36 @@ for (const vp of VIEWPORTS) {
       step = 'level 1';
       await me.scene('Level1');
 
-      // The phone is locked for a second (the page hidden: the browser's visibility event,
-      // raised here by hand): no frame advances, and play resumes where it was.
+      // The phone is locked for a while: the page is hidden, then frozen and woken as the
+      // browser does with a page in the background, then shown. No frame advances and the
+      // sound output stands still; play resumes where it was.
       step = 'hidden page';
-      const before = (await me.status()).time;
-      await page.evaluate(() => {
-        Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      });
-      await page.waitForTimeout(1000);
+      await me.until('the sound to play (the player has touched the page)', async () =>
+        (await me.audio())?.state === 'running', 5);
+      const before = await me.status();
+      const framesBefore = await me.hide(true);
+      await page.waitForTimeout(150);
       const hidden = await me.status();
+      const heard = await me.audio();
       assert.ok(hidden.hidden, 'the game knows the page is hidden');
-      assert.ok(hidden.time - before < 0.3, `game time ran on while hidden: ${before} -> ${hidden.time}`);
-      await page.evaluate(() => {
-        Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      });
-      await me.until('play to resume', async () => (await me.status()).time > hidden.time + 0.2);
-      assert.ok((await me.status()).time - hidden.time < 1, 'the hidden second was not played');
+      assert.equal(heard.state, 'suspended', 'the sound output is suspended while hidden');
+      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+      await new Promise((done) => setTimeout(done, 600));
+      await cdp.send('Page.setWebLifecycleState', { state: 'active' });
+      await page.waitForTimeout(300);
+      const still = await me.status();
+      assert.ok(hidden.time - before.time < 0.3, `game time ran on: ${before.time} -> ${hidden.time}`);
+      assert.equal(still.time, hidden.time, 'no game time passes while hidden');
+      assert.equal(await me.frames(), framesBefore, 'no frame is drawn while hidden');
+      assert.equal((await me.audio()).time, heard.time, 'the sound clock stands still while hidden');
+      assert.equal(still.scene, 'Level1');
+      await me.hide(false);
+      await me.until('play to resume', async () => (await me.status()).time > still.time + 0.2);
+      assert.ok((await me.status()).time - still.time < 1, 'the hidden second was not played');
+      await me.until('the sound to play again', async () => {
+        const a = await me.audio();
+        return a.state === 'running' && a.time > heard.time;
+      }, 5);
       step = 'level 1';
       // The stored solution's first shot (content/solutions/), aimed by a drag towards it.
       const aim = LEVEL1.shots[0].aim;
@@ -337,3 +368,128 @@ for (const vp of VIEWPORTS) {
     }
   });
 }
+
+// A page of its own for a test: a desktop window played with the mouse and keys. Failures
+// save a screenshot; the page's errors fail the test; its warnings are kept for checks.
+async function onDesktop(name, body) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  const errors = [];
+  const warnings = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
+  const me = new Player(page, await context.newCDPSession(page), false);
+  const at = { step: 'load' };
+  try {
+    await body({ context, page, me, at, warnings });
+    assert.deepEqual(errors, []);
+  } catch (e) {
+    mkdirSync(FAILURES, { recursive: true });
+    const shot = path.join(FAILURES, `${name}-${at.step.replace(/\W+/g, '-')}.png`);
+    await page.screenshot({ path: shot }).catch(() => {});
+    e.message += ` (at "${at.step}"; screenshot ${shot}; page errors: ${JSON.stringify(errors)})`;
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+async function answerConsent(me) {
+  await me.until('the consent form', async () => (await me.status()).consentVisible);
+  await me.page.waitForTimeout(300);
+  await me.press('overlay:consent');
+  await me.until('the form to close', async () => !(await me.status()).consentVisible);
+}
+
+async function openLevel1(me) {
+  await me.until('the home page', async () => object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+  await me.press('Canvas/Home/Levels');
+  await me.until('the level select', async () => !object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+  await me.page.waitForTimeout(500);
+  await me.press('Canvas/LevelSelect/Botones/Level1');
+  await me.scene('Level1', 15, 0.5);
+}
+
+function noInternetShown(dump) {
+  const o = dump.objects.find((x) => x.path.endsWith('NoInternet'));
+  assert.ok(o, 'the level has its no-network notice');
+  return o.activeInHierarchy;
+}
+
+test('page arguments: the ones a link may give work, anything else is left out', async () => {
+  await onDesktop('arguments', async ({ page, me, at, warnings }) => {
+    // A scene by name and a forced network answer: the level starts at once, and its
+    // no-network notice shows although the browser is online.
+    at.step = 'taken';
+    await page.goto(`${url}?scene=Level3&network=none`);
+    await me.firstFrame();
+    await me.scene('Level3', 10, 0.3);
+    assert.equal(noInternetShown(await me.dump()), true, 'network=none is the network answer');
+    assert.deepEqual(warnings.filter((w) => w.includes('page argument')), []);
+
+    // Files, folders and keys the page does not take are left out, each said, and the game
+    // starts as from a plain link.
+    at.step = 'refused';
+    warnings.length = 0;
+    const refused = [['scene', '/content/levels/level03.json'], ['scene', '../levels/level03'],
+      ['scene', 'level03.json'], ['data-dir', '/tmp'], ['input', '/content/demo/demo.json'],
+      ['seed', '7;rm'], ['network', '../auto']];
+    const query = refused.map(([k, v]) => `${k}=${encodeURIComponent(v)}`).join('&');
+    await page.goto(`${url}?${query}`);
+    await me.firstFrame();
+    const st = await me.status();
+    assert.ok(st.scene === 'Loader' || st.scene === 'MainMenu', `started in ${st.scene}`);
+    assert.equal(st.ended, false, 'the game plays');
+    for (const [k, v] of refused)
+      assert.ok(warnings.some((w) => w.includes(k) && w.includes('left out') &&
+        (k === 'data-dir' || k === 'input' || w.includes(JSON.stringify(v)))),
+      `nothing says ${k}=${v} was left out: ${JSON.stringify(warnings)}`);
+
+    // The browser's back button on the main menu is the game's Back there: it closes, and the
+    // page says so.
+    at.step = 'back on the main menu';
+    await answerConsent(me);
+    await me.scene('MainMenu', 15, 0.5);
+    await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => {});
+    await me.until('the game to close', async () => (await me.status()).ended, 5);
+    assert.match(await page.textContent('#status'), /Bankshot has closed/);
+  });
+});
+
+test('Escape is Back, and the network check follows the browser going off and on line', async () => {
+  await onDesktop('back-network', async ({ context, page, me, at }) => {
+    await page.goto(url);
+    await me.firstFrame();
+    at.step = 'consent';
+    await answerConsent(me);
+    await me.scene('MainMenu', 15, 0.5);
+
+    // Off line and back on before the level: the level starts with the network there.
+    at.step = 'back on line';
+    await context.setOffline(true);
+    await me.until('the page to be off line', () => page.evaluate(() => !navigator.onLine), 5);
+    await context.setOffline(false);
+    await me.until('the page to be on line', () => page.evaluate(() => navigator.onLine), 5);
+    await openLevel1(me);
+    assert.equal(noInternetShown(await me.dump()), false, 'no notice with the network there');
+
+    at.step = 'escape';
+    await me.key('Escape');
+    await me.scene('MainMenu', 5, 0.5);
+
+    // Off line, the next level start shows the notice and the game closes five seconds later,
+    // even if the network comes back meanwhile.
+    at.step = 'off line';
+    await context.setOffline(true);
+    await me.until('the page to be off line', () => page.evaluate(() => !navigator.onLine), 5);
+    await openLevel1(me);
+    const shown = await me.status();
+    assert.equal(noInternetShown(await me.dump()), true, 'the no-network notice shows');
+    await context.setOffline(false);
+    await me.until('the game to close', async () => (await me.status()).ended, 10);
+    assert.match(await page.textContent('#status'), /Bankshot has closed/);
+    const closed = await me.status();
+    assert.ok(closed.time - shown.time > 4 && closed.time - shown.time < 6.5,
+      `closed ${closed.time - shown.time} s after the notice`);
+  });
+});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/headless_dump.h"
+#include "platform/host/headless_host.h"
 #include "platform/host/window/window_host.h"
 #include "platform/render/camera.h"
 #include "platform/sdk/sdk_hub.h"
@@ -160,6 +161,12 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     std::fprintf(stderr, "bankshot: page arguments: %s\n", bad.c_str());
     bs_web_game_ended(("bad page arguments: " + bad).c_str());
     return 2;
+  }
+  // A link names scenes, never files: the page checks this too.
+  if (IsSceneFilePath(options.scene) || options.scene.find_first_of("/\\") != std::string::npos) {
+    std::fprintf(stderr, "bankshot: page argument scene=%s names a file; left out\n",
+                 options.scene.c_str());
+    options.scene.clear();
   }
   bs_web_mark("main");
   // Each start-up step is marked on the page's timeline, for the browser test's figures.

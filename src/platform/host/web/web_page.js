@@ -1,9 +1,15 @@
 // The page's side of the browser host: canvas size, saved games on IndexedDB, page
 // visibility, the back button and the figures the browser test reads.
 mergeInto(LibraryManager.library, {
-  bs_web_install_page__deps: ['$FS'],
+  bs_web_install_page__deps: ['$FS', '$AL'],
   bs_web_install_page: function () {
     var page = Module.bankshotPage = Module.bankshotPage || {};
+    // What the sound output is doing, for the browser test: its state and its clock, which
+    // stands still while nothing is played out.
+    page.audio = function () {
+      var c = AL.currentCtx;
+      return c && c.audioCtx ? { state: c.audioCtx.state, time: c.audioCtx.currentTime } : null;
+    };
     page.dirty = false;
     page.syncing = false;
     page.syncs = 0;

@@ -14,14 +14,29 @@ Module['preInit'].push(function () {
   });
 });
 
-// Only the choices a player may make from a link; nothing that names a file.
+// Only the choices a player may make from a link, each checked for what it may hold: a scene
+// by its name or number (never a file), a seed, a network answer. Anything else is left out
+// with a line that says so, and the game starts without it.
 (function () {
-  var allowed = { scene: '--scene', seed: '--seed', network: '--network' };
+  var allowed = {
+    scene: { flag: '--scene', ok: /^(?:[A-Za-z][A-Za-z0-9_]{0,63}|[0-9]{1,4})$/ },
+    seed: { flag: '--seed', ok: /^[0-9]{1,19}$/ },
+    network: { flag: '--network', ok: /^(?:none|carrier|local|auto)$/ },
+    'debug-lines': { flag: '--debug-lines', ok: /^$/ },
+  };
   var args = [];
   var query = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
   query.forEach(function (value, key) {
-    if (allowed[key]) args.push(allowed[key], value);
-    else if (key === 'debug-lines') args.push('--debug-lines');
+    var a = Object.prototype.hasOwnProperty.call(allowed, key) ? allowed[key] : null;
+    if (!a) {
+      console.warn('bankshot: page argument "' + key + '" is not one the game takes; left out');
+    } else if (!a.ok.test(value)) {
+      console.warn('bankshot: page argument ' + key + '=' + JSON.stringify(value) +
+                   ' is not a value it takes; left out');
+    } else {
+      args.push(a.flag);
+      if (value) args.push(value);
+    }
   });
   Module['arguments'] = args;
 })();
