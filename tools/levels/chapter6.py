@@ -65,6 +65,7 @@ LEVELS = {
               player=(-8, -4), ammo=5, bounces=1,
               walk=Walk((-8, -4), (-8, 2), (-3, 2), 3, pads=[(-6, -4, 1.6, 1.6)]),
               walls=[Wall(-6, -1, 0.5, 4), Wall(0, -3, 0.5, 4.25), Wall(4, 2.5, 4, 0.4)],
-              enemies=[sentry(7, 2, 180, vision=16, react=0.6), sentry(-1.5, -4.2, 180, vision=8),
-                       patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)]),
+              enemies=[sentry(7, 2, 180, vision=16, react=1.2), sentry(-1.5, -4.2, 180, vision=8),
+                       patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)],
+              enemy_bounces=1),
 }
