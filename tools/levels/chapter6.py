@@ -60,12 +60,14 @@ LEVELS = {
               walls=[Wall(-6, -1.6, 2, 0.4), Wall(-7.1, -3.2625, 0.4, 3.725), Wall(5, 3.5, 0.5, 3.25)],
               rotors=[Rotor(1, 0, 3, 0.42, 45)],
               enemies=[sentry(6, 0.5, 0), sentry(7.5, 1.6, 90), sentry(4, -4, 270)]),
-    60: Level(6, "the chapter's test: a long walk, two guards watching its legs, a patrol and a "
-                 "sleeper; shoot each from the one stretch that shows him.",
+    60: Level(6, "the chapter's test: a long walk, a guard watching its start and one watching "
+                 "its second leg, a patrol and a sleeper; the first guard shows only from the foot "
+                 "of the walk, and the second sees every shot fired from his leg.",
               player=(-8, -4), ammo=5, bounces=1,
               walk=Walk((-8, -4), (-8, 2), (-3, 2), 3, pads=[(-6, -4, 1.6, 1.6)]),
-              walls=[Wall(-6, -1, 0.5, 4), Wall(0, -3, 0.5, 4.25), Wall(4, 2.5, 4, 0.4)],
-              enemies=[sentry(7, 2, 180, vision=16, react=1.2), sentry(-1.5, -4.2, 180, vision=8),
+              walls=[Wall(-6, -1, 0.5, 4), Wall(0, -3, 0.5, 4.25), Wall(4, 2.5, 4, 0.4),
+                     Wall(-3, -1.5, 5.5, 0.4)],
+              enemies=[sentry(7, 2, 180, vision=16, react=2), sentry(-1.5, -4.2, 180, vision=8),
                        patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)],
               enemy_bounces=1),
 }
