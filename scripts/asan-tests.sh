@@ -12,10 +12,10 @@ cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The solver's search and the replay of every stored solution are the same code as the
+# The solver's searches and the replay of every stored solution are the same code as the
 # level tests run many thousand times over; under the sanitizers they alone would take
 # most of a 2-core machine's budget, so they run natively (and on clang and node in
 # scripts/same-dumps.sh) only.
 ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure --no-tests=error -j"$(nproc)" \
-  --timeout 900 -E '^(LevelSolve\.FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel|LevelCheck\.StoredSolutions)$' \
+  --timeout 900 -E '^(LevelSolve\.(FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel|CarriesAPadPressThatKillsNothing)|LevelCheck\.StoredSolutions)$' \
   2>&1 | tee "$ASAN_BUILD_DIR/ctest.log"
