@@ -35,12 +35,17 @@ LEVELS = {
               player=(-7.5, -4), ammo=2,
               rotors=[Rotor(-3, 0.5, 2.4, 0.42, 45), Rotor(6, -1, 2.4, 0.42, -45)],
               enemies=[sentry(x, y, 120) for x, y in along((-7.5, -4), 28, 5, 7.5, 10, 12.5)]),
-    76: Level(8, "guards at the ends of a corridor facing in: whoever the gunman shows himself "
-                 "to fires down the corridor at the other.",
-              player=(0, -4), ammo=2,
-              walls=[Wall(0, 1.2, 17, 0.4), Wall(0, -1.2, 13, 0.4)],
-              enemies=[sentry(-8.2, 0, 0, vision=18, react=0.5), sentry(8.2, 0, 180, vision=18, react=0.5),
-                       sentry(0, 3, 90), sentry(-5, -3.5, 270)]),
+    76: Level(8, "guards at the ends of a corridor facing in: the gunman shows himself to both "
+                 "from a notch in its floor, and each fires down the corridor at the other; his "
+                 "two bullets are for the two below, one on each side of the wall.",
+              player=(-6.35, 1.3), ammo=2,
+              # The notch lies where no guard's bullet banks off the floor of the corridor
+              # (whatever its spread), so both shots reach the far guard on every seed.
+              walls=[Wall(0, 2.26, 19, 0.4), Wall(-8.25, 0.74, 2.5, 0.4), Wall(1.9, 0.74, 15.2, 0.4),
+                     Wall(1, -2.6, 0.5, 5)],
+              enemies=[sentry(-8.6, 1.5, 0, vision=18, react=0.5, back=0.7),
+                       sentry(6.5, 1.5, 180, vision=18, react=0.5, back=0.7),
+                       sentry(-2.5, -4, 270), sentry(6, -3, 0)]),
     77: Level(8, "one shot for five: two pairs on two lines and a box between them.",
               player=(-7.5, 0), ammo=1, bounces=2,
               walls=[Wall(0, 4, 0.5, 2.25), Wall(0, -4, 0.5, 2.25)],
