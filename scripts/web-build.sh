@@ -44,7 +44,7 @@ cmake --build "$WEB_BUILD_DIR" -j"$(nproc)" --target bankshot_web
 SITE=$WEB_BUILD_DIR/site
 PAGE=$ROOT/src/platform/host/web/page
 cp "$PAGE/index.html" "$PAGE/manifest.webmanifest" "$SITE/"
-files=(index.html manifest.webmanifest game.js game.wasm game.data icon-192.png icon-512.png)
+files=(index.html manifest.webmanifest game.js game.wasm game.data atlas.z icon-192.png icon-512.png)
 version=$(cd "$SITE" && cat "${files[@]}" | sha256sum | cut -c1-16)
 list=$(printf "'./%s', " "${files[@]}")
 sed -e "s|@VERSION@|$version|" -e "s|@FILES@|'./', ${list%, }|" "$PAGE/sw.js" >"$SITE/sw.js"

@@ -18,7 +18,8 @@ ArtMakers GameArtMakers(const std::string& bakedDir) {
     m.atlas = [bakedDir] {
       Atlas a;
       std::string error;
-      if (LoadAtlas(bakedDir + "/atlas.png", bakedDir + "/atlas.json", &a, &error)) return a;
+      if (LoadAtlasPixels(bakedDir + "/atlas.pixels", bakedDir + "/atlas.json", &a, &error))
+        return a;
       std::fprintf(stderr, "bankshot: %s; painting the sprites instead\n", error.c_str());
       return art::BuildGameAtlas();
     };

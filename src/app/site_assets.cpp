@@ -1,7 +1,8 @@
 // Files the browser page ships beside the game, made by the game's own code at build time:
 // the glyph field baked from the installed font (so the page carries no TrueType file), the
-// sprite atlas (so the page does not paint it before its first frame) and the home-screen
-// icons. Usage: bankshot_site_assets BAKED_DIR ICON_DIR
+// sprite atlas (so the page does not paint it before its first frame: its regions in BAKED_DIR,
+// its pixels bare in ATLAS_PIXELS, which the build compresses for the page to inflate) and
+// the home-screen icons. Usage: bankshot_site_assets BAKED_DIR ICON_DIR ATLAS_PIXELS
 #include <cstdio>
 #include <string>
 
@@ -13,8 +14,8 @@
 #include "platform/render/png.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bankshot_site_assets BAKED_DIR ICON_DIR\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: bankshot_site_assets BAKED_DIR ICON_DIR ATLAS_PIXELS\n");
     return 2;
   }
   const std::string dir = std::string(argv[1]) + "/", icons = std::string(argv[2]) + "/";
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bs::Atlas atlas = bs::art::BuildGameAtlas();
-  if (!bs::SaveAtlas(atlas, dir + "atlas.png", dir + "atlas.json", &error)) {
+  if (!bs::SaveAtlasPixels(atlas, argv[3], dir + "atlas.json", &error)) {
     std::fprintf(stderr, "bankshot_site_assets: %s\n", error.c_str());
     return 1;
   }

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "art/atlas.h"
 #include "platform/render/atlas_file.h"
@@ -60,6 +63,78 @@ TEST(AtlasFile, SavedAtlasLoadsBackTheSameAndDamageIsNamed) {
     EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
     EXPECT_EQ(kept.regions.size(), back.regions.size()) << c.what;
   }
+}
+
+// A zlib stream of stored (uncompressed) blocks: what any deflater may give, made here
+// without one.
+std::string StoredZlib(const std::vector<uint8_t>& data) {
+  std::string z = "\x78\x01";
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, data.size() - at);
+    z += static_cast<char>(at + n == data.size() ? 1 : 0);
+    z += static_cast<char>(n & 0xff);
+    z += static_cast<char>(n >> 8);
+    z += static_cast<char>(~n & 0xff);
+    z += static_cast<char>((~n >> 8) & 0xff);
+    z.append(reinterpret_cast<const char*>(data.data()) + at, n);
+    at += n;
+  } while (at < data.size());
+  uint32_t a = 1, b = 0;
+  for (uint8_t c : data) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const uint32_t adler = (b << 16) | a;
+  for (int shift = 24; shift >= 0; shift -= 8) z += static_cast<char>((adler >> shift) & 0xff);
+  return z;
+}
+
+// The page hands the game the atlas's bare pixels, inflated by the browser, or the zlib stream
+// itself where the browser cannot inflate: both load as the same atlas; anything else is named.
+TEST(AtlasFile, PixelsLoadBareOrAsAZlibStreamAndDamageIsNamed) {
+  const std::string px = test::Scratch() + "/atlas.pixels", json = test::Scratch() + "/atlas.json";
+  const Atlas atlas = art::BuildGameAtlas();
+  std::string error;
+  ASSERT_TRUE(SaveAtlasPixels(atlas, px, json, &error)) << error;
+  Atlas back;
+  ASSERT_TRUE(LoadAtlasPixels(px, json, &back, &error)) << error;
+  EXPECT_TRUE(back.rgba == atlas.rgba);
+  EXPECT_EQ(back.regions.size(), atlas.regions.size());
+  {
+    std::ofstream out(px, std::ios::binary | std::ios::trunc);
+    out << StoredZlib(atlas.rgba);
+  }
+  Atlas inflated;
+  ASSERT_TRUE(LoadAtlasPixels(px, json, &inflated, &error)) << error;
+  EXPECT_TRUE(inflated.rgba == atlas.rgba);
+  ASSERT_NE(inflated.Find("wall"), nullptr);
+
+  const std::vector<uint8_t> half(atlas.rgba.begin(), atlas.rgba.begin() + atlas.rgba.size() / 2);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"neither pixels nor zlib", "no pixels here", "neither the image's pixels nor a zlib"},
+      {"too few pixels, bare", std::string(16, '\0'), "neither the image's pixels nor a zlib"},
+      {"too few pixels, inflated", StoredZlib(half), "its regions say"},
+  };
+  for (const Case& c : cases) {
+    {
+      std::ofstream out(px, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    Atlas kept = back;
+    std::string why;
+    EXPECT_FALSE(LoadAtlasPixels(px, json, &kept, &why)) << c.what;
+    EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    EXPECT_NE(why.find(px), std::string::npos) << c.what << ": " << why;
+    EXPECT_TRUE(kept.rgba == back.rgba) << c.what;
+  }
+  std::string why;
+  EXPECT_FALSE(LoadAtlasPixels(test::Scratch() + "/none.pixels", json, &back, &why));
+  EXPECT_NE(why.find("cannot read it"), std::string::npos) << why;
 }
 
 }  // namespace

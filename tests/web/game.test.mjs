@@ -14,7 +14,7 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const SITE = path.resolve(process.env.BANKSHOT_SITE || path.join(here, '../../build-web/site'));
 const FAILURES = path.join(here, 'failures');
 const SITE_FILES = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm',
-  'game.data', 'icon-192.png', 'icon-512.png'];
+  'game.data', 'atlas.z', 'icon-192.png', 'icon-512.png'];
 
 const LEVEL1 = JSON.parse(readFileSync(path.join(here, '../../content/solutions/level01.json'), 'utf8'));
 const SCENES = Object.fromEntries(JSON.parse(readFileSync(path.join(here, '../../content/scenes.json'),

@@ -34,6 +34,8 @@ bool ReadAll(const std::string& path, std::string* bytes) {
   return static_cast<bool>(in);
 }
 
+bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error);
+
 }  // namespace
 
 bool SaveAtlas(const Atlas& atlas, const std::string& pngPath, const std::string& regionsPath,
@@ -44,6 +46,12 @@ bool SaveAtlas(const Atlas& atlas, const std::string& pngPath, const std::string
     return false;
   }
   if (!WriteRgbaPng(atlas.width, atlas.height, atlas.rgba.data(), pngPath, error)) return false;
+  return WriteRegions(atlas, regionsPath, error);
+}
+
+namespace {
+
+bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error) {
   nlohmann::json regions = nlohmann::json::object();
   for (const auto& [name, r] : atlas.regions)
     regions[name] = {
@@ -60,23 +68,24 @@ bool SaveAtlas(const Atlas& atlas, const std::string& pngPath, const std::string
   return true;
 }
 
-bool LoadAtlas(const std::string& pngPath, const std::string& regionsPath, Atlas* out,
-               std::string* error) {
-  auto fail = [&](const std::string& path, const std::string& why) {
-    if (error) *error = "atlas '" + path + "': " + why;
+// The regions file into `a` (its size and regions); false with the file and the fault.
+bool ReadRegions(const std::string& regionsPath, Atlas* a, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "atlas '" + regionsPath + "': " + why;
     return false;
   };
-  std::string png, text;
-  if (!ReadAll(pngPath, &png)) return fail(pngPath, "cannot read it");
-  if (!ReadAll(regionsPath, &text)) return fail(regionsPath, "cannot read it");
-  Atlas a;
+  std::string text;
+  if (!ReadAll(regionsPath, &text)) return fail("cannot read it");
   try {
     const nlohmann::json doc = nlohmann::json::parse(text);
-    a.width = doc.at("width").get<int>();
-    a.height = doc.at("height").get<int>();
+    a->width = doc.at("width").get<int>();
+    a->height = doc.at("height").get<int>();
+    if (a->width <= 0 || a->height <= 0 || a->width > 16384 || a->height > 16384)
+      return fail("size " + std::to_string(a->width) + "x" + std::to_string(a->height) +
+                  " is not an image's");
     for (const auto& [name, v] : doc.at("regions").items()) {
       if (!v.is_array() || v.size() != 12)
-        return fail(regionsPath, "region \"" + name + "\" is not 12 numbers");
+        return fail("region \"" + name + "\" is not 12 numbers");
       AtlasRegion r;
       r.x = v[0].get<int>();
       r.y = v[1].get<int>();
@@ -90,13 +99,28 @@ bool LoadAtlas(const std::string& pngPath, const std::string& regionsPath, Atlas
       r.pivotY = v[9].get<float>();
       r.pixelsPerUnit = v[10].get<float>();
       r.border = v[11].get<int>();
-      if (r.x < 0 || r.y < 0 || r.w < 0 || r.h < 0 || r.x + r.w > a.width || r.y + r.h > a.height)
-        return fail(regionsPath, "region \"" + name + "\" lies outside the image");
-      a.regions[name] = r;
+      if (r.x < 0 || r.y < 0 || r.w < 0 || r.h < 0 || r.x + r.w > a->width || r.y + r.h > a->height)
+        return fail("region \"" + name + "\" lies outside the image");
+      a->regions[name] = r;
     }
   } catch (const nlohmann::json::exception& e) {
-    return fail(regionsPath, e.what());
+    return fail(e.what());
   }
+  return true;
+}
+
+}  // namespace
+
+bool LoadAtlas(const std::string& pngPath, const std::string& regionsPath, Atlas* out,
+               std::string* error) {
+  auto fail = [&](const std::string& path, const std::string& why) {
+    if (error) *error = "atlas '" + path + "': " + why;
+    return false;
+  };
+  std::string png;
+  if (!ReadAll(pngPath, &png)) return fail(pngPath, "cannot read it");
+  Atlas a;
+  if (!ReadRegions(regionsPath, &a, error)) return false;
   int w = 0, h = 0, channels = 0;
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
                                       static_cast<int>(png.size()), &w, &h, &channels, 4);
@@ -109,6 +133,54 @@ bool LoadAtlas(const std::string& pngPath, const std::string& regionsPath, Atlas
   }
   a.rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
   stbi_image_free(px);
+  *out = std::move(a);
+  return true;
+}
+
+bool SaveAtlasPixels(const Atlas& atlas, const std::string& pixelsPath,
+                     const std::string& regionsPath, std::string* error) {
+  if (atlas.width <= 0 || atlas.height <= 0 ||
+      atlas.rgba.size() != static_cast<size_t>(atlas.width) * atlas.height * 4) {
+    if (error) *error = "atlas image is empty or malformed, not writing " + pixelsPath;
+    return false;
+  }
+  std::ofstream px(pixelsPath, std::ios::binary | std::ios::trunc);
+  px.write(reinterpret_cast<const char*>(atlas.rgba.data()),
+           static_cast<std::streamsize>(atlas.rgba.size()));
+  px.close();
+  if (!px) {
+    if (error) *error = "could not write atlas pixels to " + pixelsPath;
+    return false;
+  }
+  return WriteRegions(atlas, regionsPath, error);
+}
+
+bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPath, Atlas* out,
+                     std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "atlas '" + pixelsPath + "': " + why;
+    return false;
+  };
+  std::string bytes;
+  if (!ReadAll(pixelsPath, &bytes)) return fail("cannot read it");
+  Atlas a;
+  if (!ReadRegions(regionsPath, &a, error)) return false;
+  const size_t want = static_cast<size_t>(a.width) * a.height * 4;
+  if (bytes.size() == want) {
+    a.rgba.assign(bytes.begin(), bytes.end());
+  } else {
+    int got = 0;
+    char* raw = stbi_zlib_decode_malloc_guesssize(bytes.data(), static_cast<int>(bytes.size()),
+                                                  static_cast<int>(want), &got);
+    if (!raw) return fail("neither the image's pixels nor a zlib stream of them");
+    if (static_cast<size_t>(got) != want) {
+      stbi_image_free(raw);
+      return fail("holds " + std::to_string(got) + " bytes of pixels, its regions say " +
+                  std::to_string(a.width) + "x" + std::to_string(a.height));
+    }
+    a.rgba.assign(raw, raw + want);
+    stbi_image_free(raw);
+  }
   *out = std::move(a);
   return true;
 }

@@ -14,6 +14,29 @@ Module['preInit'].push(function () {
   });
 });
 
+// The atlas's pixels as the page fetched them (inflated, or still a zlib stream), where the
+// game reads them; without them the game paints its sprites itself. They are written once
+// the game's memory exists (preRun), and waited for before that.
+Module['preInit'].push(function () {
+  if (!Module['atlasPixels']) return;
+  addRunDependency('bankshot-atlas');
+  Module['atlasPixels'].then(function (bytes) {
+    Module['atlasBytes'] = new Uint8Array(bytes);
+  }).catch(function (err) {
+    console.error('bankshot: the sprite atlas did not arrive (' + err + '); painting it instead');
+  }).then(function () {
+    if (performance.mark) performance.mark('bankshot:atlas-pixels');
+    removeRunDependency('bankshot-atlas');
+  });
+});
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  if (!Module['atlasBytes']) return;
+  FS.createPath('/', 'baked', true, true);
+  FS.writeFile('/baked/atlas.pixels', Module['atlasBytes']);
+  delete Module['atlasBytes'];
+});
+
 // Only the choices a player may make from a link, each checked for what it may hold: a scene
 // by its name or number (never a file), a seed, a network answer. Anything else is left out
 // with a line that says so, and the game starts without it.
