@@ -493,3 +493,26 @@ test('Escape is Back, and the network check follows the browser going off and on
       `closed ${closed.time - shown.time} s after the notice`);
   });
 });
+
+// The sprite atlas's pixels arrive compressed; the page inflates them with the browser's own
+// code, the game inflates them itself where a browser cannot, and without them it paints its
+// sprites and says so.
+test('the sprite atlas: inflated by the game where the browser cannot, painted when missing', async () => {
+  for (const c of [
+    { name: 'no DecompressionStream', prepare: (page) => page.addInitScript(() => { delete window.DecompressionStream; }),
+      says: [] },
+    { name: 'atlas.z missing', prepare: (page) => page.route('**/atlas.z', (r) => r.fulfill({ status: 404 })),
+      says: [/atlas\.z: 404.*painting it instead/, /atlas.pixels.*cannot read it; painting the sprites instead/] },
+  ]) {
+    await onDesktop(`atlas-${c.name.replace(/\W+/g, '-')}`, async ({ page, me, at, warnings }) => {
+      at.step = c.name;
+      await c.prepare(page);
+      await page.goto(url);
+      await me.firstFrame();
+      await me.until('the consent form', async () => (await me.status()).consentVisible);
+      const atlasLines = warnings.filter((w) => /atlas|sprites/.test(w));
+      assert.equal(atlasLines.length, c.says.length, `${c.name}: ${JSON.stringify(atlasLines)}`);
+      c.says.forEach((re, i) => assert.match(atlasLines[i], re, c.name));
+    });
+  }
+});
