@@ -38,6 +38,7 @@ struct WebGame {
   bool hidden = false;
   bool drewFirst = false;
   bool soundReady = false;
+  int soundPutOff = 0;  // frames in a row that left their sound batch to the next
   bool ended = false;
   int canvasW = 0, canvasH = 0;
   long touchId = -1;  // the finger that drives the pointer; later fingers are ignored
@@ -46,6 +47,9 @@ struct WebGame {
 };
 
 WebGame* gGame = nullptr;
+
+constexpr double kLongFrameMs = 12;
+constexpr int kMaxSoundPutOff = 3;
 
 // Page coordinates (CSS pixels from the page's top-left) to framebuffer pixels from the
 // canvas's bottom-left, at any devicePixelRatio.
@@ -140,8 +144,16 @@ void Frame() {
   const double drawMs = emscripten_get_now();
   const bool first = !g.drewFirst;
   g.drewFirst = true;
-  // Sounds are made between the first frames, while the loader shows, one batch a frame.
-  if (!first && !g.soundReady) g.soundReady = !s.PrepareSoundStep();
+  // Sounds are made between the first frames, while the loader shows, one batch a frame; a
+  // frame that already had a long step (a scene coming in) leaves its batch to the next ones.
+  if (!first && !g.soundReady) {
+    if (drawMs - startMs > kLongFrameMs && g.soundPutOff < kMaxSoundPutOff) {
+      ++g.soundPutOff;
+    } else {
+      g.soundPutOff = 0;
+      g.soundReady = !s.PrepareSoundStep();
+    }
+  }
   const double soundMs = emscripten_get_now();
   bs_web_after_frame(first ? 1 : 0, s.world().ActiveScene().buildIndex, startMs, stepMs - startMs, drawMs - stepMs, soundMs - drawMs);
 }
@@ -175,7 +187,17 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     bs_web_mark("atlas-start");
     return make ? make() : Atlas{};
   };
+  // The window is made the page's size, so its drawing buffer is made once, not once at a
+  // guessed size and again at the first frame.
+  int pageW = 0, pageH = 0;
+  bs_web_canvas_pixels(&pageW, &pageH);
+  if (pageW > 0 && pageH > 0) {
+    options.width = pageW;
+    options.height = pageH;
+  }
   gGame = new WebGame;
+  gGame->canvasW = options.width;
+  gGame->canvasH = options.height;
   gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, timed);
   gGame->session->SetPhaseHook(bs_web_mark);
   std::string error;
