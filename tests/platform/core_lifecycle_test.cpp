@@ -398,6 +398,73 @@ TEST_F(CoreTest, OneFrameRunsItsPhasesInContractOrder) {
                                   "load", "B:loaded:Next"));
 }
 
+// Passes walk only the components whose type overrides the hook, yet keep the rules of a
+// walk over every component: creation order across objects, a switch flipped on mid-pass
+// counts at once, a destroy stops every later hook, a newcomer joins in its own order.
+TEST_F(CoreTest, HookPassesSeeChangesMadeDuringThePassInCreationOrder) {
+  class Toggler : public Component {
+   public:
+    Component* wake = nullptr;
+    Object* doomed = nullptr;
+    Object* grows = nullptr;
+    bool armed = false;
+    void OnPhysicsStep() override {
+      if (!armed) return;
+      armed = false;
+      Trace(*this, "toggle");
+      wake->enabled = true;
+      Destroy(doomed);
+      grows->AddComponent<Recorder>();
+    }
+  };
+  class SelfDestroyer : public Recorder {
+   public:
+    bool armed = false;
+    void OnPhysicsStep() override {
+      Trace(*this, "step");
+      if (armed) Destroy(&object());
+    }
+  };
+  // Overrides a hook through its base only.
+  class FrameBase : public Component {
+   public:
+    void OnFrame() override { Trace(*this, "base-frame"); }
+  };
+  class FrameDerived : public FrameBase {};
+  reg.Add<Toggler>("Toggler");
+  reg.AddDerived<SelfDestroyer, Recorder>("SelfDestroyer");
+  reg.Add<FrameDerived>("FrameDerived");
+
+  Object* a = world->NewObject("A");
+  auto* toggler = a->AddComponent<Toggler>();
+  Object* s = world->NewObject("S");
+  auto* selfDestroyer = s->AddComponent<SelfDestroyer>();
+  Object* b = Make("B");
+  Object* c = Make("C");
+  Object* d = Make("D");
+  Object* e = world->NewObject("E");
+  e->AddComponent<FrameDerived>();
+  for (Object* o : {a, s, b, c, d, e}) world->Bring(o);
+  auto* late = c->GetComponent<Recorder>();
+  late->enabled = false;  // started below, then off
+  late->enabled = true;
+  world->Frame(0.02f);
+  late->enabled = false;
+  toggler->wake = late;
+  toggler->doomed = b;
+  toggler->grows = d;
+  toggler->armed = true;
+  selfDestroyer->armed = true;
+  Take();
+  world->Frame(0.02f);
+  EXPECT_THAT(Take(), ElementsAre("A:toggle", "D:create", "D:enable", "S:step", "C:step",
+                                  "D:step", "D:first", "C:frame", "D:frame", "E:base-frame",
+                                  "D:frame"));
+  world->Frame(0.02f);  // the destroyed are gone from every list
+  EXPECT_THAT(Take(), ElementsAre("C:step", "D:step", "D:step", "C:frame", "D:frame",
+                                  "E:base-frame", "D:frame"));
+}
+
 TEST_F(CoreTest, QuitRunsQuitHooksAndAsksToStop) {
   Object* a = Make("A");
   world->Bring(a);

@@ -61,8 +61,4 @@ Object* Component::Spawn(Object* templ, Vec3 position, Quat rotation) const {
 void Component::Destroy(Object* target) const { world().Destroy(target); }
 const Services& Component::services() const { return world().services(); }
 
-bool Component::IsLive() const {
-  return enabled && object_->isLive() && object_->activeInHierarchy() && !object_->destroyed();
-}
-
 }  // namespace bs

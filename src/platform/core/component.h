@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/math/quat.h"
@@ -53,13 +55,28 @@ class Switch {
   bool on_;
 };
 
+// The hooks the world walks per-hook lists for; a type's mask says which it overrides, so a
+// pass visits only components that have something to do in it.
+enum Hook : uint32_t {
+  kHookPhysicsStep = 1u << 0,
+  kHookFrame = 1u << 1,
+  kHookAnimate = 1u << 2,
+  kHookQuit = 1u << 3,
+  kHookSceneLoaded = 1u << 4,
+  kHookTriggerEnter = 1u << 5,
+  kHookTriggerExit = 1u << 6,
+  kHookCollision = 1u << 7,
+  kHookPress = 1u << 8,
+  kAllHooks = (1u << 9) - 1,
+};
+
 // Base of every component, the engine's own (renderers, colliders) and the game's behaviours.
 // Hooks are no-ops unless overridden; the lifecycle rules live in World.
 class Component {
  public:
   Component() = default;
   // Copies (spawns) keep the switch and the type, never pending calls or lifecycle state.
-  Component(const Component& o) : enabled(this, o.enabled), type_(o.type_) {}
+  Component(const Component& o) : enabled(this, o.enabled), type_(o.type_), hooks_(o.hooks_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
@@ -110,7 +127,10 @@ class Component {
   T* GetComponentInChildren() const;
 
   bool Started() const { return started_; }
-  bool IsLive() const;  // enabled, object active in hierarchy, not being destroyed
+  inline bool IsLive() const;  // enabled, object active in hierarchy, not being destroyed
+  // Whether this component's type overrides the hook (types not declared through the
+  // registry count as overriding all of them).
+  bool Overrides(Hook h) const { return (hooks_ & h) != 0; }
 
  private:
   friend class World;
@@ -122,8 +142,30 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool firstFramePending_ = false;
+  uint32_t hooks_ = kAllHooks;
   uint64_t order_ = 0;
   std::vector<uint32_t> pendingCalls_;  // scheduler slots, for cheap cancel-by-name
 };
+
+// The hooks T overrides, anywhere between it and Component: an inherited hook's member
+// pointer is still Component's.
+template <class T>
+constexpr uint32_t HooksOf() {
+  uint32_t m = 0;
+  if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) m |= kHookPhysicsStep;
+  if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) m |= kHookFrame;
+  if (!std::is_same_v<decltype(&T::OnAnimate), void (Component::*)(float)>) m |= kHookAnimate;
+  if (!std::is_same_v<decltype(&T::OnQuit), void (Component::*)()>) m |= kHookQuit;
+  if (!std::is_same_v<decltype(&T::OnSceneLoaded), void (Component::*)(const SceneInfo&)>)
+    m |= kHookSceneLoaded;
+  if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>)
+    m |= kHookTriggerEnter;
+  if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)
+    m |= kHookTriggerExit;
+  if (!std::is_same_v<decltype(&T::OnCollision), void (Component::*)(const Collision&)>)
+    m |= kHookCollision;
+  if (!std::is_same_v<decltype(&T::OnPress), void (Component::*)()>) m |= kHookPress;
+  return m;
+}
 
 }  // namespace bs

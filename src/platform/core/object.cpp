@@ -131,6 +131,7 @@ Component* Object::AddComponent(const ComponentType& type) {
   std::unique_ptr<Component> c = type.create();
   c->object_ = this;
   c->type_ = &type;
+  c->hooks_ = type.hooks;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   if (live_) world_->JoinComponent(raw);

@@ -133,6 +133,10 @@ class Object {
 };
 
 // Defined here so every file that sees Object sees these too.
+inline bool Component::IsLive() const {
+  const Object& o = *object_;
+  return enabled && o.isLive() && o.activeInHierarchy() && !o.destroyed();
+}
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

@@ -38,6 +38,7 @@ World::World(const Registry& registry, Services services)
 World::~World() {
   for (Object* o : objectOrder_) physics_->OnObjectRemoved(*o);
   components_.clear();
+  for (auto& list : hookLists_) list.clear();
   objectOrder_.clear();
   owned_.clear();
   templateParts_.clear();
@@ -101,6 +102,7 @@ void World::Join(Object* o) {
   for (auto& c : o->components_) {
     c->order_ = nextOrder_++;
     components_.push_back(c.get());
+    JoinHookLists(c.get());
   }
 }
 
@@ -108,7 +110,15 @@ void World::JoinComponent(Component* c) {
   c->object_->Changed();
   c->order_ = nextOrder_++;
   components_.push_back(c);
+  JoinHookLists(c);
   if (c->object_->activeInHierarchy_ && !c->object_->destroyed_) CreateComponent(c);
+}
+
+void World::JoinHookLists(Component* c) {
+  static constexpr Hook kListHook[kHookLists] = {kHookPhysicsStep, kHookFrame, kHookAnimate,
+                                                 kHookQuit, kHookSceneLoaded};
+  for (int l = 0; l < kHookLists; ++l)
+    if (c->Overrides(kListHook[l])) hookLists_[l].push_back(c);
 }
 
 void World::CreateComponent(Component* c) {
@@ -209,6 +219,7 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     }
     copy->object_ = raw;
     copy->type_ = c->type_;
+    copy->hooks_ = c->hooks_;
     map.components[c.get()] = copy.get();
     raw->components_.push_back(std::move(copy));
   }
@@ -288,6 +299,8 @@ void World::CompactComponents() {
   changed_.erase(std::remove_if(changed_.begin(), changed_.end(), gone), changed_.end());
   components_.erase(std::remove_if(components_.begin(), components_.end(), isDead),
                     components_.end());
+  for (auto& list : hookLists_)
+    list.erase(std::remove_if(list.begin(), list.end(), isDead), list.end());
   firstFramePending_.erase(
       std::remove_if(firstFramePending_.begin(), firstFramePending_.end(), isDead),
       firstFramePending_.end());
@@ -457,9 +470,10 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = err;
     return false;
   }
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i];
+  const std::vector<Component*>& loaded = hookLists_[kLoadedList];
+  const size_t n = loaded.size();
+  for (size_t i = 0; i < n && i < loaded.size(); ++i) {
+    Component* c = loaded[i];
     if (c->IsLive() && c->created_) c->OnSceneLoaded(activeScene_);
   }
   return true;
@@ -487,9 +501,12 @@ void World::RunPendingFirstFrames() {
 void World::PhysicsStep() {
   inStep_ = true;
   RunPendingFirstFrames();
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  // Components joining during the pass wait for the next one; the bound also keeps a pass
+  // safe should a hook compact the lists.
+  const std::vector<Component*>& steppers = hookLists_[kStepList];
+  const size_t n = steppers.size();
+  for (size_t i = 0; i < n && i < steppers.size(); ++i) {
+    Component* c = steppers[i];
     if (c->started_ && c->IsLive()) c->OnPhysicsStep();
   }
   physics_->Step(settings_.fixedDeltaTime);
@@ -498,9 +515,10 @@ void World::PhysicsStep() {
 }
 
 void World::Animate(float dt) {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  const std::vector<Component*>& animated = hookLists_[kAnimateList];
+  const size_t n = animated.size();
+  for (size_t i = 0; i < n && i < animated.size(); ++i) {
+    Component* c = animated[i];
     if (c->created_ && c->IsLive()) c->OnAnimate(dt);
   }
 }
@@ -527,9 +545,10 @@ void World::Frame(float dt) {
   if (uiPointerSystem) uiPointerSystem(*this);
   // 5. frame hooks
   {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+    const std::vector<Component*>& framed = hookLists_[kFrameList];
+    const size_t n = framed.size();
+    for (size_t i = 0; i < n && i < framed.size(); ++i) {
+      Component* c = framed[i];
       if (c->started_ && c->IsLive()) c->OnFrame();
     }
   }
@@ -553,9 +572,10 @@ void World::Frame(float dt) {
 }
 
 void World::Quit() {
-  const size_t n = components_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+  const std::vector<Component*>& quitters = hookLists_[kQuitList];
+  const size_t n = quitters.size();
+  for (size_t i = 0; i < n && i < quitters.size(); ++i) {
+    Component* c = quitters[i];
     if (c->created_ && c->IsLive()) c->OnQuit();
   }
   if (services_.prefs) services_.prefs->Flush();

@@ -157,6 +157,9 @@ class World {
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
   void CompactComponents();
+  // The passes over every live component that overrides one hook.
+  enum HookList { kStepList, kFrameList, kAnimateList, kQuitList, kLoadedList, kHookLists };
+  void JoinHookLists(Component* c);
 
   const Registry& registry_;
   Services services_;
@@ -175,6 +178,9 @@ class World {
   std::vector<std::unique_ptr<Object>> owned_;  // live objects and objects being built
   std::vector<Object*> objectOrder_;            // live objects in creation order
   std::vector<Component*> components_;          // live components in creation order
+  // For each HookList, the components of components_ whose type overrides that hook, in the
+  // same order: a pass walks these, never the whole list.
+  std::vector<Component*> hookLists_[kHookLists];
   std::vector<Component*> firstFramePending_;
   std::vector<Object*> destroyQueue_;
   std::vector<Object*> moved_, changed_;  // see TakeChanges

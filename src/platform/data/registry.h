@@ -60,6 +60,7 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
   std::vector<SequenceInfo> sequences;
+  uint32_t hooks = kAllHooks;  // see HooksOf
 
   const FieldInfo* FindField(const std::string& n) const;
   int FindOperation(const std::string& n) const;  // -1 when unknown
@@ -316,6 +317,7 @@ class Registry {
     auto t = std::make_unique<ComponentType>();
     t->name = name;
     t->create = [] { return std::unique_ptr<Component>(new T()); };
+    t->hooks = HooksOf<T>();
     if constexpr (std::is_copy_constructible_v<T>) {
       t->clone = [](const Component& c) {
         return std::unique_ptr<Component>(new T(static_cast<const T&>(c)));

@@ -51,7 +51,7 @@ void InstallPressSystem(World& world) {
     const size_t n = o.components().size();
     for (size_t i = 0; i < n && i < o.components().size(); ++i) {
       Component* c = o.components()[i].get();
-      if (c->Started() && c->IsLive()) c->OnPress();
+      if (c->Overrides(kHookPress) && c->Started() && c->IsLive()) c->OnPress();
     }
   };
 }

@@ -11,7 +11,7 @@ namespace {
 void SendTrigger(Object& o, Collider& other, bool enter) {
   for (size_t i = 0; i < o.components().size(); ++i) {
     Component* k = o.components()[i].get();
-    if (!k->IsLive()) continue;
+    if (!k->Overrides(enter ? kHookTriggerEnter : kHookTriggerExit) || !k->IsLive()) continue;
     if (enter) {
       k->OnTriggerEnter(other);
     } else {
@@ -23,7 +23,7 @@ void SendTrigger(Object& o, Collider& other, bool enter) {
 void SendCollision(Object& o, const Collision& collision) {
   for (size_t i = 0; i < o.components().size(); ++i) {
     Component* k = o.components()[i].get();
-    if (k->IsLive()) k->OnCollision(collision);
+    if (k->Overrides(kHookCollision) && k->IsLive()) k->OnCollision(collision);
   }
 }
 
