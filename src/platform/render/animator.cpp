@@ -219,10 +219,20 @@ void Animator::ApplyPose() {
   Object& self = object();
   if (!clip.frames.empty()) {
     const std::string& sprite = clip.frames[static_cast<size_t>(clip.FrameAt(t))].sprite;
-    if (auto* s = self.GetComponent<SpriteRenderer>())
-      s->sprite = sprite;
-    else if (auto* i = self.GetComponent<Image>())
-      i->sprite = sprite;
+    if (spriteTargetOwner_ != &self || spriteTargetSeen_ != self.components().size()) {
+      spriteTargetOwner_ = &self;
+      spriteTargetSeen_ = self.components().size();
+      spriteTarget_ = self.GetComponent<SpriteRenderer>();
+      spriteTargetIsImage_ = false;
+      if (!spriteTarget_) {
+        spriteTarget_ = self.GetComponent<Image>();
+        spriteTargetIsImage_ = spriteTarget_ != nullptr;
+      }
+    }
+    if (spriteTarget_ && !spriteTargetIsImage_)
+      static_cast<SpriteRenderer*>(spriteTarget_)->sprite = sprite;
+    else if (spriteTarget_)
+      static_cast<Image*>(spriteTarget_)->sprite = sprite;
   }
   for (const AnimCurve& curve : clip.curves) {
     Object* o = curve.path.empty() ? &self : self.FindChild(curve.path);

@@ -66,6 +66,12 @@ class Animator : public Component {
   uint32_t entries_ = 0;  // bumped on every state entry, so events can tell the state changed
   bool reportedMissing_ = false;
   std::vector<std::string> reportedOps_;
+  // The component a clip's sprite goes to, looked up again whenever the object or its number
+  // of components changes (components are only ever added, so the first one found stays first).
+  Component* spriteTarget_ = nullptr;
+  bool spriteTargetIsImage_ = false;
+  const Object* spriteTargetOwner_ = nullptr;
+  size_t spriteTargetSeen_ = 0;
 };
 
 // Parses one controller. `where` starts every error ("animations/enemy.json"); errors name

@@ -245,8 +245,8 @@ void ConsentSdk::AnswerLocked(Pending& p, std::vector<std::function<void()>>* ca
 }
 
 void ConsentSdk::Update(double now) {
-  const double latency =
-      settings_ ? std::max(0.0, settings_->GetNumber("consent.latency", 0.2)) : 0.2;
+  // Read only when a request is waiting for it: a look-up every frame showed in profiles.
+  double latency = -1;
   std::vector<std::function<void()>> calls;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -254,7 +254,11 @@ void ConsentSdk::Update(double now) {
     // In request order, so an update answered in this frame counts for a load behind it.
     for (size_t i = 0; i < pending_.size();) {
       Pending& p = pending_[i];
-      if (p.due < 0) p.due = now + latency;
+      if (p.due < 0) {
+        if (latency < 0)
+          latency = settings_ ? std::max(0.0, settings_->GetNumber("consent.latency", 0.2)) : 0.2;
+        p.due = now + latency;
+      }
       if (p.due > now + kDueTolerance) {
         ++i;
         continue;
