@@ -10,11 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,11 +83,15 @@ BoxDesc Describe(const bs::BoxCollider& c) {
 
 // ---------------------------------------------------------------- the engine's side
 
+// What each extra room holds.
+enum class Room { EnemyAndBullet, Enemy, Bullet };
+
 // The busiest test level, optionally with a grid of extra cells far from its arena, each a
-// walled 4 x 4 room holding one patrolling enemy and one bullet.
+// walled 4 x 4 room holding one patrolling enemy, one bullet or both.
 class EngineLevel {
  public:
-  EngineLevel(int bullets, int cells) : host_(Options(), Register) {
+  EngineLevel(int bullets, int cells, Room room = Room::EnemyAndBullet)
+      : host_(Options(), Register) {
     std::string error;
     if (!host_.LoadContent(&error) || !host_.LoadScene("TestPatrol", &error)) {
       std::fprintf(stderr, "level_vs_box2d: %s\n", error.c_str());
@@ -104,7 +110,7 @@ class EngineLevel {
     if (Object* p = w.FindWithTag("Player")) p->layer = bs::kIgnoreRaycastLayer;
     bulletTemplate_ = w.FindTemplate("BalaEnemy");
     if (auto* pr = bulletTemplate_->GetComponent<Proyectil>()) pr->maximosRebotes = 1 << 30;
-    for (int i = 0; i < cells; ++i) AddCell(i, cells);
+    for (int i = 0; i < cells; ++i) AddCell(i, cells, room);
     for (int i = 0; i < bullets; ++i) {
       const float deg = rng_.Next(0.f, 360.f);
       Fire({rng_.Next(-7.f, 7.f), rng_.Next(-3.5f, 3.5f)}, deg);
@@ -178,7 +184,7 @@ class EngineLevel {
     w.Bring(o);
     return o;
   }
-  void AddCell(int i, int cells) {
+  void AddCell(int i, int cells, Room room) {
     constexpr float kCell = 4.f;
     const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
     const bs::Vec2 o{100.f + kCell * static_cast<float>(i % cols),
@@ -190,6 +196,12 @@ class EngineLevel {
     Wall({o.x, mid.y}, {0.2f, kCell});
     Wall({o.x + kCell, mid.y}, {0.2f, kCell});
     bs::World& w = host_.world();
+    if (room != Room::Bullet) AddEnemy(o, mid);
+    if (room != Room::Enemy) Fire({mid.x, mid.y + 0.8f}, rng_.Next(0.f, 360.f));
+  }
+  void AddEnemy(bs::Vec2 o, bs::Vec2 mid) {
+    constexpr float kCell = 4.f;
+    bs::World& w = host_.world();
     Object* enemyTemplate = w.FindTemplate("Enemy");
     Object* a = Point({o.x + 0.8f, mid.y - 0.6f});
     Object* b = Point({o.x + kCell - 0.8f, mid.y - 0.6f});
@@ -199,7 +211,6 @@ class EngineLevel {
     te->puntoB = b;
     Object* e = w.Spawn(templ, a->localPosition, bs::Quat::Identity());
     e->layer = kEnemyLayer;
-    Fire({mid.x, mid.y + 0.8f}, rng_.Next(0.f, 360.f));
   }
 
   bs::HeadlessHost host_;
@@ -299,8 +310,10 @@ class RawLevel : b2ContactListener {
     fd.restitution = category == kBullet ? 1.f : 0.f;
     fd.isSensor = d.trigger;
     fd.filter.categoryBits = category;
-    // Bullets meet walls only; everything else meets all but bullets.
-    fd.filter.maskBits = category == kBullet ? uint16(kWall) : uint16(0xffff & ~kBullet);
+    // Bullets meet walls only (and walls meet them back); the rest meets all but bullets.
+    fd.filter.maskBits = category == kBullet ? uint16(kWall)
+                         : category == kWall ? uint16(0xffff)
+                                             : uint16(0xffff & ~kBullet);
     body->CreateFixture(&fd);
     return body;
   }
@@ -329,6 +342,9 @@ void RunSideBySide(benchmark::State& state, EngineLevel& engine, RawLevel& raw) 
   state.counters["engine_us_per_step"] = engineSeconds / static_cast<double>(steps) * 1e6;
   state.counters["raw_us_per_step"] = rawSeconds / static_cast<double>(steps) * 1e6;
   state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+  // Bounces off walls per step on the raw side: bullets must meet walls there too.
+  state.counters["raw_touches_per_step"] =
+      static_cast<double>(raw.touches) / static_cast<double>(std::max<int64_t>(steps, 1));
   // Still in flight at the end: the engine's bullets must not have gone anywhere.
   state.counters["engine_bullets"] =
       static_cast<double>(engine.world().FindAllWithTag("BalaEnemy").size());
@@ -349,23 +365,61 @@ BENCHMARK(BM_LevelVsBox2D)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// The same level with N more rooms, each one enemy and one bullet: the cost of a step should
-// grow with N and no faster. per_enemy_us is a step's time over the enemies and bullets added.
+// A step of the level with no room added, both sides, timed once per process: what a room
+// adds is a step's time less this.
+struct BaseCost {
+  double engineUs, rawUs;
+};
+const BaseCost& Base() {
+  static const BaseCost base = [] {
+    EngineLevel engine(0, 0);
+    RawLevel raw(engine.Describe());
+    for (int i = 0; i < 200; ++i) engine.Step(), raw.Step();
+    double e = 0, r = 0;
+    constexpr int kRounds = 100;
+    for (int k = 0; k < kRounds; ++k) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < kBatch; ++i) engine.Step();
+      auto t1 = Clock::now();
+      for (int i = 0; i < kBatch; ++i) raw.Step();
+      auto t2 = Clock::now();
+      e += std::chrono::duration<double>(t1 - t0).count();
+      r += std::chrono::duration<double>(t2 - t1).count();
+    }
+    return BaseCost{e / (kRounds * kBatch) * 1e6, r / (kRounds * kBatch) * 1e6};
+  }();
+  return base;
+}
+
+// The same level with N more rooms, each an enemy and a bullet, an enemy alone or a bullet
+// alone: the cost of a step should grow with N and no faster. per_room_us is what a room adds
+// to a step; per_room_vs_10 is that over the same figure at 10 rooms (goal: at most 2 at
+// 1000), beside Box2D's own (raw_per_room_vs_10).
 void BM_LevelScaling(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
-  EngineLevel engine(0, cells);
+  const Room room = static_cast<Room>(state.range(1));
+  const BaseCost& base = Base();
+  EngineLevel engine(0, cells, room);
   RawLevel raw(engine.Describe());
   RunSideBySide(state, engine, raw);
+  const double perRoom = (state.counters["engine_us_per_step"] - base.engineUs) / cells;
+  const double rawPerRoom = (state.counters["raw_us_per_step"] - base.rawUs) / cells;
   state.counters["rooms"] = cells;
-  state.counters["per_enemy_us"] = state.counters["engine_us_per_step"] / cells;
-  state.counters["raw_per_enemy_us"] = state.counters["raw_us_per_step"] / cells;
+  state.counters["per_room_us"] = perRoom;
+  state.counters["raw_per_room_us"] = rawPerRoom;
+  static std::map<int, std::pair<double, double>> atTen;  // by room kind
+  if (cells == 10) atTen[static_cast<int>(room)] = {perRoom, rawPerRoom};
+  auto ten = atTen.find(static_cast<int>(room));
+  if (ten != atTen.end()) {
+    state.counters["per_room_vs_10"] = perRoom / ten->second.first;
+    state.counters["raw_per_room_vs_10"] = rawPerRoom / ten->second.second;
+  }
+  state.SetLabel(room == Room::EnemyAndBullet ? "enemy+bullet"
+                 : room == Room::Enemy        ? "enemy"
+                                              : "bullet");
 }
 BENCHMARK(BM_LevelScaling)
-    ->Arg(10)
-    ->Arg(30)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
+    ->ArgsProduct({{10, 30, 100, 300, 1000}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
