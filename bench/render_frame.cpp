@@ -1,10 +1,16 @@
 // The window's cost: a frame of the busiest test level (update plus draw submission) at
 // 1280 x 720, the draw calls it takes, and the time from start to the first drawn frame.
 // Needs a display (xvfb-run -a when there is none).
+//
+// An X server resets when its last client leaves, and a busy one refuses connections while it
+// does: a session opened right after the one before closed failed with "Failed to open display"
+// now and then, on a server of its own as much as on a shared one. So the program holds one
+// connection of its own for the whole run.
 #include <benchmark/benchmark.h>
 
 #ifdef BANKSHOT_HAS_WINDOW
 #include <GLES2/gl2.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -116,4 +122,17 @@ BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)-
 }  // namespace
 #endif
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#ifdef BANKSHOT_HAS_WINDOW
+  // Kept open until the end, so the server never sees its last client go between sessions.
+  Display* keep = XOpenDisplay(nullptr);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+#ifdef BANKSHOT_HAS_WINDOW
+  if (keep) XCloseDisplay(keep);
+#endif
+  return 0;
+}

@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config git python3
   # engine libraries
-  libbox2d-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev
+  libbox2d-dev libglfw3-dev libgles-dev libegl-dev libopenal-dev libx11-dev
   nlohmann-json3-dev libstb-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -483,8 +483,10 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
 
 void World::RunPendingFirstFrames() {
   if (firstFramePending_.empty()) return;
-  // Hooks may spawn; those copies wait for the next pass.
-  std::vector<Component*> batch;
+  // Hooks may spawn; those copies wait for the next pass. Components waiting to be switched
+  // on stay in the list, so it is walked every step: the two lists trade their storage.
+  std::vector<Component*> batch = std::move(firstFrameSpare_);
+  batch.clear();
   batch.swap(firstFramePending_);
   for (Component* c : batch) {
     if (c->object_->destroyed_) continue;
@@ -496,6 +498,8 @@ void World::RunPendingFirstFrames() {
     c->started_ = true;
     c->OnFirstFrame();
   }
+  batch.clear();
+  firstFrameSpare_ = std::move(batch);
 }
 
 void World::PhysicsStep() {

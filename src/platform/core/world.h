@@ -182,6 +182,7 @@ class World {
   // same order: a pass walks these, never the whole list.
   std::vector<Component*> hookLists_[kHookLists];
   std::vector<Component*> firstFramePending_;
+  std::vector<Component*> firstFrameSpare_;  // see RunPendingFirstFrames
   std::vector<Object*> destroyQueue_;
   std::vector<Object*> moved_, changed_;  // see TakeChanges
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
