@@ -2,6 +2,9 @@
 // every core, and the time `bankshot check` takes per level on two threads.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -87,8 +90,17 @@ void BM_SolverThroughput(benchmark::State& state) {
   }
 }
 
+// The cores this process may run on: under `taskset -c 0-3` that is 4, so scaling can be
+// measured on a fixed set of cores of a shared machine.
+int AllowedCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return lt::DefaultJobs();
+}
+
 void ThreadCounts(benchmark::internal::Benchmark* b) {
-  const int cores = lt::DefaultJobs();
+  const int cores = AllowedCores();
   for (int t = 1; t < cores; t *= 2) b->Arg(t);
   b->Arg(cores);
 }
