@@ -21,7 +21,7 @@ struct ClosestHit : b2RayCastCallback {
   float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float t) override {
     Collider* c = ColliderOf(f);
     // A hook may have switched it off since the fixtures were last brought up to date.
-    if (!c->IsLiveCollider() || !InMask(*c, mask)) return -1.f;
+    if (!c->IsLive() || !InMask(*c, mask)) return -1.f;
     if (t < fraction || (t == fraction && c->impl()->seq < best->impl()->seq)) {
       best = c;
       point = p;
@@ -38,7 +38,7 @@ struct UnderPoint : b2QueryCallback {
   std::vector<Collider*> out;
   bool ReportFixture(b2Fixture* f) override {
     Collider* c = ColliderOf(f);
-    if (c->IsLiveCollider() && InMask(*c, mask) && f->TestPoint(p)) out.push_back(c);
+    if (c->IsLive() && InMask(*c, mask) && f->TestPoint(p)) out.push_back(c);
     return true;
   }
 };
