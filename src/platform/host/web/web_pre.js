@@ -1,8 +1,15 @@
 // Before the game starts: the saved game back from IndexedDB, and the page's query as
 // play arguments.
 if (typeof performance !== 'undefined' && performance.mark) performance.mark('bankshot:script');
-// Read while the game's code still compiles: preInit runs as soon as game.js has run.
+// Read while the game's code still compiles: preInit runs as soon as game.js has run (its
+// steps last pushed first).
 Module['preInit'] = Module['preInit'] || [];
+// Last: the page's drawing context, made now that nothing else waits on this thread.
+Module['preInit'].push(function () {
+  if (!Module['canvas'] || !Module['contextAttributes']) return;
+  Module['canvas'].getContext('webgl', Module['contextAttributes']);
+  if (performance.mark) performance.mark('bankshot:context');
+});
 Module['preInit'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
