@@ -1,5 +1,9 @@
 #include <algorithm>
+#include <cmath>
 #include <optional>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "physics_test_support.h"
 
@@ -302,6 +306,77 @@ TEST_F(TriggerTest, CrowdedWorldReportsEachCrossingOnce) {
   }
   EXPECT_EQ(ProbeOf(gate).enters, kLanes + 1);
   EXPECT_EQ(ProbeOf(sweeper).enters, 2 * kLanes + 1);  // every zone and walker, and the gate
+}
+
+// A random crowded world on the grid pass: after every step the pairs in contact are exactly
+// those whose boxes met during it, worked out here from the boxes alone (movers slide along x,
+// so what a box sweeps relative to another is a rectangle). Long boxes, moving and still, and
+// pairs of movers are among them.
+TEST_F(TriggerTest, CrowdedWorldPairsAreExactlyTheBoxesThatMeet) {
+  struct Piece {
+    Object* o;
+    Vec2 half;
+    bool trigger, mover;
+    Vec2 from{}, to{};
+  };
+  std::vector<Piece> pieces;
+  uint32_t seed = 99;
+  auto rnd = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.f;
+  };
+  auto add = [&](Vec2 at, Vec2 size, bool trigger, float speed) {
+    Object* o = Box("B" + std::to_string(pieces.size()), at, size, trigger);
+    if (speed != 0.f) Body(o, BodyType::Kinematic, {speed, 0.f});
+    pieces.push_back({o, size * 0.5f, trigger, speed != 0.f});
+  };
+  for (int i = 0; i < 160; ++i)
+    add({rnd(0.f, 40.f), rnd(0.f, 40.f)}, {rnd(0.2f, 3.f), rnd(0.2f, 3.f)}, rnd(0.f, 1.f) < 0.5f,
+        0.f);
+  for (int i = 0; i < 3; ++i)  // long still walls
+    add({rnd(0.f, 40.f), 20.f}, {0.3f, rnd(30.f, 45.f)}, true, 0.f);
+  for (int i = 0; i < 60; ++i)
+    add({rnd(0.f, 40.f), rnd(0.f, 40.f)}, {rnd(0.2f, 2.f), rnd(0.2f, 2.f)}, rnd(0.f, 1.f) < 0.5f,
+        rnd(-60.f, 60.f));
+  for (int i = 0; i < 2; ++i)  // long movers
+    add({rnd(0.f, 40.f), rnd(0.f, 40.f)}, {rnd(30.f, 45.f), 0.4f}, i == 0, rnd(-30.f, 30.f));
+  for (Piece& p : pieces) w.Bring(p.o);
+  Steps(1);
+
+  std::set<std::pair<std::string, std::string>> touching;
+  size_t read = 0;
+  int seen = 0;
+  for (int step = 0; step < 40; ++step) {
+    for (Piece& p : pieces) p.from = Vec2{p.o->Position().x, p.o->Position().y};
+    Steps(1);
+    for (Piece& p : pieces) p.to = Vec2{p.o->Position().x, p.o->Position().y};
+    for (; read < log.size(); ++read) {
+      const std::string& line = log[read];
+      const size_t c1 = line.find(':'), c2 = line.find(':', c1 + 1);
+      std::string a = line.substr(0, c1), b = line.substr(c2 + 1);
+      if (b < a) std::swap(a, b);
+      if (line.compare(c1 + 1, c2 - c1 - 1, "enter") == 0)
+        touching.insert({a, b});
+      else
+        touching.erase({a, b});
+    }
+    std::set<std::pair<std::string, std::string>> expected;
+    for (size_t i = 0; i < pieces.size(); ++i)
+      for (size_t j = i + 1; j < pieces.size(); ++j) {
+        const Piece& a = pieces[i];
+        const Piece& b = pieces[j];
+        if (!(a.trigger || b.trigger) || !(a.mover || b.mover)) continue;
+        const float reachX = a.half.x + b.half.x, reachY = a.half.y + b.half.y;
+        const float d0 = a.from.x - b.from.x, d1 = a.to.x - b.to.x;
+        if (std::min(d0, d1) > reachX || std::max(d0, d1) < -reachX) continue;
+        if (std::fabs(a.to.y - b.to.y) > reachY) continue;
+        std::string x = a.o->name, y = b.o->name;
+        expected.insert(x < y ? std::make_pair(x, y) : std::make_pair(y, x));
+      }
+    ASSERT_EQ(touching, expected) << "after step " << step;
+    seen += static_cast<int>(expected.size());
+  }
+  EXPECT_GT(seen, 400) << "the world is crowded enough to prove something";
 }
 
 TEST_F(TriggerTest, OnlySwitchedOnComponentsHearOfTriggers) {

@@ -123,9 +123,12 @@ void PhysicsWorld::Impl::TestPair(size_t i, size_t j) {
                    xFirst ? y.collider : x.collider});
 }
 
-// Every box is listed in the grid cells its bounds cover; two boxes are tested in the one cell
-// holding the lower corner of where their bounds overlap, which both cover. Boxes covering
-// very many cells (long walls) are tested against every mover instead.
+// Movers are listed in the grid cells their bounds cover; a still box looks up the movers in
+// the cells it covers. Two boxes are tested in the one cell holding the lower corner of where
+// their bounds overlap, which both cover, so each pair once, the box earlier in the list first.
+// Still boxes never meet each other here and are not sorted: a world of many walls costs in
+// proportion to its walls. Boxes covering very many cells (long walls) are tested against
+// every mover instead.
 void PhysicsWorld::Impl::GridPairs(size_t movers) {
   constexpr float kCell = 2.f;
   constexpr int kMaxCells = 16;
@@ -135,40 +138,64 @@ void PhysicsWorld::Impl::GridPairs(size_t movers) {
   auto key = [](int32_t cx, int32_t cy) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(cx)) << 32) | static_cast<uint32_t>(cy);
   };
+  struct Span {
+    int32_t x0, x1, y0, y1;
+  };
+  auto spanOf = [&](uint32_t i) {
+    const b2AABB& b = bounds[i];
+    return Span{cellOf(b.lowerBound.x), cellOf(b.upperBound.x), cellOf(b.lowerBound.y),
+                cellOf(b.upperBound.y)};
+  };
+  auto isLarge = [](const Span& r) {
+    return int64_t(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells;
+  };
+  // Whether cell `here` holds the lower corner of the overlap of i's and j's bounds.
+  auto meetsIn = [&](uint32_t i, uint32_t j, uint64_t here) {
+    const b2AABB& a = bounds[i];
+    const b2AABB& b = bounds[j];
+    return key(cellOf(std::max(a.lowerBound.x, b.lowerBound.x)),
+               cellOf(std::max(a.lowerBound.y, b.lowerBound.y))) == here;
+  };
   cells.clear();
   large.clear();
   const uint32_t n = static_cast<uint32_t>(boxes.size());
   largeFlag.assign(n, 0);
   for (uint32_t i = 0; i < n; ++i) {
-    const b2AABB& b = bounds[i];
-    const int32_t x0 = cellOf(b.lowerBound.x), x1 = cellOf(b.upperBound.x);
-    const int32_t y0 = cellOf(b.lowerBound.y), y1 = cellOf(b.upperBound.y);
-    if (int64_t(x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCells) {
+    const Span r = spanOf(i);
+    if (isLarge(r)) {
       large.push_back(i);
       largeFlag[i] = 1;
       continue;
     }
-    for (int32_t cx = x0; cx <= x1; ++cx)
-      for (int32_t cy = y0; cy <= y1; ++cy) cells.push_back({key(cx, cy), i});
+    if (i >= movers) continue;
+    for (int32_t cx = r.x0; cx <= r.x1; ++cx)
+      for (int32_t cy = r.y0; cy <= r.y1; ++cy) cells.push_back({key(cx, cy), i});
   }
   std::sort(cells.begin(), cells.end(), [](const CellEntry& a, const CellEntry& b) {
     return a.key != b.key ? a.key < b.key : a.box < b.box;
   });
+  // Movers with movers, sorted by index within the cell.
   for (size_t s = 0; s < cells.size();) {
     size_t e = s + 1;
     while (e < cells.size() && cells[e].key == cells[s].key) ++e;
     const uint64_t here = cells[s].key;
-    // Sorted by index within the cell: movers (the list's front) come first.
-    for (size_t p = s; p < e && cells[p].box < movers; ++p)
-      for (size_t q = p + 1; q < e; ++q) {
-        const uint32_t i = cells[p].box, j = cells[q].box;
-        const b2AABB& a = bounds[i];
-        const b2AABB& b = bounds[j];
-        const int32_t cx = cellOf(std::max(a.lowerBound.x, b.lowerBound.x));
-        const int32_t cy = cellOf(std::max(a.lowerBound.y, b.lowerBound.y));
-        if (key(cx, cy) == here) TestPair(i, j);
-      }
+    for (size_t p = s; p < e; ++p)
+      for (size_t q = p + 1; q < e; ++q)
+        if (meetsIn(cells[p].box, cells[q].box, here)) TestPair(cells[p].box, cells[q].box);
     s = e;
+  }
+  // Still boxes with the movers in their cells; every mover comes before every still box.
+  auto byKey = [](const CellEntry& a, uint64_t k) { return a.key < k; };
+  for (uint32_t j = static_cast<uint32_t>(movers); j < n && !cells.empty(); ++j) {
+    if (largeFlag[j]) continue;
+    const Span r = spanOf(j);
+    for (int32_t cx = r.x0; cx <= r.x1; ++cx)
+      for (int32_t cy = r.y0; cy <= r.y1; ++cy) {
+        const uint64_t here = key(cx, cy);
+        auto it = std::lower_bound(cells.begin(), cells.end(), here, byKey);
+        for (; it != cells.end() && it->key == here; ++it)
+          if (meetsIn(it->box, j, here)) TestPair(it->box, j);
+      }
   }
   // Large boxes: a moving one against every other box, a still one against every mover; a
   // pair of large ones once.
