@@ -250,6 +250,35 @@ TEST(SceneLoader, FrameOverridesAndTemplates) {
   EXPECT_EQ(tp->target, templ->FindChild("Trail"));
 }
 
+// Files are parsed once per text for the whole process (the level tools load one scene
+// thousands of times): a second load sees the same scene, and a file edited in between is
+// read as it is now, an include as much as the scene itself.
+TEST(SceneLoader, LoadsAgainTheSameAndAnEditedFileAsItIsNow) {
+  ContentDir dir("reload");
+  auto level = [&](int count) {
+    dir.Write("frames/level.json", R"({"objects": [{"name": "MainCamera", "components": [
+      {"type": "DataProbe", "count": )" + std::to_string(count) + "}]}]}");
+  };
+  dir.Write("levels/l1.json", R"({"frame": "frames/level.json", "objects": [{"name": "E"}]})");
+  auto countAfterLoad = [&] {
+    HeadlessHost host(OptionsFor(dir), RegisterForTests);
+    std::string err;
+    EXPECT_TRUE(LoadSceneFile(host.world(), dir.path(), "levels/l1.json", &err)) << err;
+    auto* probe = Get<DataProbe>(host.world(), "MainCamera");
+    return probe ? probe->count : -1;
+  };
+  level(4);
+  EXPECT_EQ(countAfterLoad(), 4);
+  EXPECT_EQ(countAfterLoad(), 4);
+  level(9);
+  EXPECT_EQ(countAfterLoad(), 9);
+  dir.Write("levels/l1.json", R"({"frame": "frames/level.json", "objects": [)");
+  HeadlessHost host(OptionsFor(dir), RegisterForTests);
+  std::string err;
+  EXPECT_FALSE(LoadSceneFile(host.world(), dir.path(), "levels/l1.json", &err));
+  EXPECT_NE(err.find("broken JSON"), std::string::npos) << err;
+}
+
 TEST(SceneLoader, OverrideOfTheSecondComponentOfAType) {
   ContentDir dir("second");
   HeadlessHost host(OptionsFor(dir), RegisterForTests);

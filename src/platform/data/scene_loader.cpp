@@ -3,6 +3,7 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/data/assets.h"
@@ -87,13 +88,13 @@ class SceneBuilder {
       Fail({shownAs}, missing ? "file not found" : why);
       return nullptr;
     }
-    Json doc;
-    if (!ParseJsonText(text, &doc, &why)) {
+    std::shared_ptr<const Json> doc = ParseJsonTextShared(text, &why);
+    if (!doc) {
       Fail({shownAs}, "broken JSON: " + why);
       return nullptr;
     }
     docs_.push_back(std::move(doc));
-    return &docs_.back();
+    return docs_.back().get();
   }
 
   std::string Shown(const std::string& file) const { return FullPath(file); }
@@ -480,7 +481,7 @@ class SceneBuilder {
   int depth_ = 0;
   LoadContext ctx_;
   WorldSettings settings_;
-  std::deque<Json> docs_;       // the nodes pending_ points into
+  std::deque<std::shared_ptr<const Json>> docs_;  // the nodes pending_ points into
   std::vector<Object*> roots_;  // in file order, the frame's first
   std::vector<Pending> pending_;
   std::set<std::string> templateFiles_;
@@ -494,13 +495,13 @@ class SceneBuilder {
 bool LoadSceneText(World& world, const std::string& contentDir, const std::string& file,
                    const std::string& text, std::string* error) {
   SceneBuilder b(world, contentDir);
-  Json doc;
   std::string why;
-  if (!ParseJsonText(text, &doc, &why)) {
+  const std::shared_ptr<const Json> doc = ParseJsonTextShared(text, &why);
+  if (!doc) {
     if (error) *error = file + ": broken JSON: " + why;
     return false;
   }
-  if (b.Build(file, doc)) return true;
+  if (b.Build(file, *doc)) return true;
   if (error) *error = b.error;
   return false;
 }

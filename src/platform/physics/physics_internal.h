@@ -180,6 +180,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void Register(Rigidbody* rb);
   void Register(BoxCollider* c);
   void Compact();
+  bool MatchBody(Rigidbody& rb);
   void CreateBody(Rigidbody& rb);
   void DestroyBody(Rigidbody& rb);
   void ApplyBodySettings(Rigidbody& rb);

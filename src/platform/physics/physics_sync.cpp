@@ -84,18 +84,8 @@ void PhysicsWorld::Impl::Sync(bool full) {
   if (!full) return SyncChanges();
   Discover();
   if (holes) Compact();
-  for (Rigidbody* rb : bodies) {
-    Rigidbody::Impl& r = *rb->impl();
-    const Object& o = rb->object();
-    bool want = o.isLive() && o.activeInHierarchy() && !o.destroyed();
-    if (want && !r.body) {
-      CreateBody(*rb);
-    } else if (!want && r.body) {
-      DestroyBody(*rb);
-    } else if (r.body) {
-      ApplyBodySettings(*rb);
-    }
-  }
+  for (Rigidbody* rb : bodies)
+    if (MatchBody(*rb)) ApplyBodySettings(*rb);
   for (BoxCollider* c : colliders) SyncCollider(*c, true);
   attachDirty = refilter = false;
   for (Rigidbody* rb : bodies)
@@ -115,15 +105,8 @@ void PhysicsWorld::Impl::SyncChanges() {
   auto bySlot = [](const auto* a, const auto* b) { return a->impl()->slot < b->impl()->slot; };
   std::sort(pendingBodies.begin(), pendingBodies.end(), bySlot);
   for (Rigidbody* rb : pendingBodies) {
-    Rigidbody::Impl& r = *rb->impl();
-    r.queued = false;
-    const Object& o = rb->object();
-    bool want = o.isLive() && o.activeInHierarchy() && !o.destroyed();
-    if (want && !r.body) {
-      CreateBody(*rb);
-    } else if (!want && r.body) {
-      DestroyBody(*rb);
-    }
+    rb->impl()->queued = false;
+    MatchBody(*rb);
   }
   pendingBodies.clear();
   // Bodies dropped above may have left colliders without fixtures: they joined the list.
@@ -159,6 +142,22 @@ void PhysicsWorld::Impl::SyncChanges() {
     SyncPose(*rb);
   }
   posePending.clear();
+}
+
+// A body exists while its object is live and active: made or dropped here. True when it was
+// there and stays, so a full pass brings its settings up to date.
+bool PhysicsWorld::Impl::MatchBody(Rigidbody& rb) {
+  Rigidbody::Impl& r = *rb.impl();
+  const Object& o = rb.object();
+  const bool want = o.isLive() && o.activeInHierarchy() && !o.destroyed();
+  if (want && !r.body) {
+    CreateBody(rb);
+  } else if (!want && r.body) {
+    DestroyBody(rb);
+  } else {
+    return r.body != nullptr;
+  }
+  return false;
 }
 
 void PhysicsWorld::Impl::TakeWorldChanges() {

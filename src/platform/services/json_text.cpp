@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/services/text.h"
 
@@ -107,6 +109,30 @@ bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* er
   }
   *out = std::move(root);
   return true;
+}
+
+std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& text,
+                                                          std::string* error) {
+  // Bounded: past this much text the cache starts again, so a long run never hoards.
+  constexpr size_t kMaxCachedBytes = 32u << 20;
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsed;
+  static size_t cachedBytes = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = parsed.find(text);
+    if (it != parsed.end()) return it->second;
+  }
+  auto doc = std::make_shared<nlohmann::json>();
+  if (!ParseJsonText(text, doc.get(), error)) return nullptr;
+  std::shared_ptr<const nlohmann::json> shared = std::move(doc);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cachedBytes + text.size() > kMaxCachedBytes) {
+    parsed.clear();
+    cachedBytes = 0;
+  }
+  if (parsed.emplace(text, shared).second) cachedBytes += text.size();
+  return shared;
 }
 
 bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error) {

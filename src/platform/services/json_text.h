@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -15,6 +16,12 @@ inline constexpr int kMaxJsonDepth = 128;
 // parser's message, with line and column, in *error. Nesting deeper than
 // kMaxJsonDepth is an error too.
 bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* error);
+
+// The same, shared: a text parsed before (in this process, any thread) is not parsed again,
+// so the level tools, which load one scene thousands of times, parse each file once. Keyed by
+// the whole text, so an edited file is parsed anew. Null on failure, as above.
+std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& text,
+                                                          std::string* error);
 
 // Reads a whole file. Returns false if it cannot be opened or read; *missing is
 // set when the reason is that the file does not exist. Anything but a regular
