@@ -43,9 +43,11 @@ TEST(EveryScene, MainCameraHoldsTheEffectsVolumeAndButtonsHearIt) {
     ASSERT_NE(sc, nullptr);
     EXPECT_EQ(sc->soundVolumen, 0.f);
     // A button's click sound is an effect: muted with the rest.
-    for (Button* b : w.FindAllOfType<Button>())
-      if (const AudioSource* a = b->GetComponent<AudioSource>())
+    for (Button* b : w.FindAllOfType<Button>()) {
+      if (const AudioSource* a = b->GetComponent<AudioSource>()) {
         EXPECT_EQ(a->volume, 0.f) << b->object().Path();
+      }
+    }
   }
 }
 
