@@ -145,6 +145,8 @@ class Component {
   uint32_t hooks_ = kAllHooks;
   uint64_t order_ = 0;
   std::vector<uint32_t> pendingCalls_;  // scheduler slots, for cheap cancel-by-name
+  // Operations below 64 that may have pending calls here: a cancel of any other skips the walk.
+  uint64_t pendingOps_ = 0;
 };
 
 // The hooks T overrides, anywhere between it and Component: an inherited hook's member

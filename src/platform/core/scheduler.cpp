@@ -22,7 +22,9 @@ void Scheduler::Schedule(Component& c, uint32_t op, double due) {
   s.seq = nextSeq_++;
   s.due = due;
   s.alive = true;
+  s.pos = static_cast<uint32_t>(c.pendingCalls_.size());
   c.pendingCalls_.push_back(slot);
+  if (op < 64) c.pendingOps_ |= uint64_t{1} << op;
   heap_.push({due, s.seq, slot});
   ++live_;
   ++scheduledTotal;
@@ -37,6 +39,8 @@ void Scheduler::Release(uint32_t slot) {
 }
 
 void Scheduler::Cancel(Component& c, uint32_t op) {
+  const uint64_t bit = op < 64 ? uint64_t{1} << op : 0;
+  if (bit && !(c.pendingOps_ & bit)) return;
   auto& pending = c.pendingCalls_;
   size_t keep = 0;
   for (size_t i = 0; i < pending.size(); ++i) {
@@ -46,15 +50,18 @@ void Scheduler::Cancel(Component& c, uint32_t op) {
       Release(slot);
       ++cancelledTotal;
     } else {
+      slots_[slot].pos = static_cast<uint32_t>(keep);
       pending[keep++] = slot;
     }
   }
   pending.resize(keep);
+  c.pendingOps_ &= ~bit;
 }
 
 void Scheduler::CancelAll(Component& c) {
   for (uint32_t slot : c.pendingCalls_) Release(slot);
   c.pendingCalls_.clear();
+  c.pendingOps_ = 0;
 }
 
 int Scheduler::Pending(const Component& c, uint32_t op) const {
@@ -84,12 +91,12 @@ void Scheduler::RunDue(double now) {
     }
     Component* c = s.comp;
     uint32_t op = s.op;
+    // Out of its component's list the way the list always did it: the last one fills the hole.
     auto& pending = c->pendingCalls_;
-    auto it = std::find(pending.begin(), pending.end(), e.slot);
-    if (it != pending.end()) {
-      *it = pending.back();
-      pending.pop_back();
-    }
+    const uint32_t pos = s.pos;
+    pending[pos] = pending.back();
+    slots_[pending[pos]].pos = pos;
+    pending.pop_back();
     Release(e.slot);
     ++runTotal;
     c->world().RunOperation(*c, op);
@@ -99,7 +106,7 @@ void Scheduler::RunDue(double now) {
 
 void Scheduler::Clear() {
   for (auto& s : slots_)
-    if (s.alive && s.comp) s.comp->pendingCalls_.clear();
+    if (s.alive && s.comp) s.comp->pendingCalls_.clear(), s.comp->pendingOps_ = 0;
   slots_.clear();
   free_.clear();
   heap_ = {};

@@ -28,6 +28,7 @@ class Scheduler {
   struct Slot {
     Component* comp = nullptr;
     uint32_t op = 0;
+    uint32_t pos = 0;  // index in its component's pendingCalls_
     uint64_t seq = 0;
     double due = 0;
     bool alive = false;
