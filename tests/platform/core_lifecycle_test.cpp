@@ -245,6 +245,44 @@ TEST_F(CoreTest, DelayedCallsManyPerNameCancelPerComponentAndOrder) {
   EXPECT_NE(lines.back().text.find("Nope"), std::string::npos);
 }
 
+// An enemy's pattern: a call a frame per name, each due well after the next, so calls run off
+// the middle of the component's list while others join it, and cancels come in between.
+TEST_F(CoreTest, DelayedCallsRunningAndCancelledAmidManyKeepTheirCounts) {
+  Object* a = Make("A");
+  world->Bring(a);
+  auto* r = a->GetComponent<Recorder>();
+  int pings = 0, pongs = 0;  // scheduled and neither run nor cancelled
+  auto count = [&] {
+    for (auto& s : Take()) {
+      if (s.rfind("A:ping", 0) == 0) --pings;
+      if (s.rfind("A:pong", 0) == 0) --pongs;
+    }
+  };
+  for (int i = 0; i < 40; ++i) {
+    if (i == 31) r->CancelCalls("Pong");  // none left: nothing to do, the pings stay
+    r->ScheduleCall("Ping", 0.1f);
+    ++pings;
+    if (i % 3 != 2) r->ScheduleCall("Pong", 0.05f + 0.01f * (i % 4)), ++pongs;
+    if (i == 17 || i == 30) {
+      r->CancelCalls("Pong");
+      pongs = 0;
+    }
+    world->Frame(0.02f);
+    count();
+    ASSERT_EQ(r->PendingCalls("Ping"), pings) << "frame " << i;
+    ASSERT_EQ(r->PendingCalls("Pong"), pongs) << "frame " << i;
+    ASSERT_GE(pings, 1);
+  }
+  ASSERT_GT(pongs, 0);
+  ASSERT_GT(pings, 0);
+  r->CancelCalls("Pong");
+  EXPECT_EQ(r->PendingCalls("Pong"), 0);
+  EXPECT_EQ(world->scheduler().Size(), static_cast<size_t>(pings));
+  r->CancelCalls("Ping");
+  EXPECT_EQ(r->PendingCalls("Ping"), 0);
+  EXPECT_EQ(world->scheduler().Size(), 0u);
+}
+
 TEST_F(CoreTest, CallsScheduledInAStepAreDueFromTheStepTime) {
   // Two steps in one frame: a call made in the first step falls due in the second frame.
   class Stepper : public Recorder {
