@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "support/first_minute.h"
@@ -176,6 +177,11 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   const std::string dir = MakeTempDir("first-minute-window");
   ASSERT_FALSE(dir.empty());
   const std::string data = dir + "/data", log = dir + "/play.log";
+  // The window's level panel (level number, ricochets, bullets) is level 2's as it starts,
+  // drawn by the same game from a script; level 1's differs in some 120 pixels.
+  const std::string ref = dir + "/level2.png";
+  ASSERT_TRUE(Sh(OnDisplay(BANKSHOT_BINARY) + " play --scene Level2 --size 1280x720 --seed 3 " +
+                 "--screenshot " + ref + " --after 2 >/dev/null 2>&1"));
   Window win;
   win.pid = ::fork();
   if (win.pid == 0) {
@@ -263,10 +269,23 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
       << Snapshot(win, "shots");
   Sleep(1.5);
   ASSERT_TRUE(win.Click(next.events.front().position));
-  Sleep(3.0);  // the exit fade, the load and the new level's fade in
-
+  // The exit fade, the load and the new level's fade in take 3 s on a quiet machine and
+  // longer on a busy one: look until the panel is level 2's, as a person would.
   const std::string shot = std::string(BANKSHOT_BINARY) + "-first-minute.png";
-  EXPECT_TRUE(Sh(OnDisplay("import -window " + win.id + " " + shot))) << "no screenshot";
+  const std::string hud = "[360x130+0+0]";
+  std::string differing;
+  double pixels = -1;  // below 0 while compare has not given a count
+  Sleep(3.0);
+  for (int look = 0; look < 20; ++look) {
+    EXPECT_TRUE(Sh(OnDisplay("import -window " + win.id + " " + shot))) << "no screenshot";
+    differing = Output("compare -metric AE -fuzz 8% '" + shot + hud + "' '" + ref + hud +
+                       "' null: 2>&1");
+    char* end = nullptr;
+    pixels = std::strtod(differing.c_str(), &end);
+    if (end == differing.c_str()) pixels = -1;
+    if (pixels >= 0 && pixels < 30) break;
+    Sleep(1.0);
+  }
   // Level 2 as well, from its stored solution, once it is a designed level.
   if (!shots2.empty()) {
     Sleep(1.0);
@@ -277,16 +296,9 @@ TEST(FirstMinuteWindow, RealClicksFromTheConsentFormThroughLevelOneToLevelTwo) {
   }
   EXPECT_EQ(win.Stop(), 0) << Output("cat " + log);
   ExpectLevel1WonAndLevel2Next(ReadJsonFile(prefsFile), "window", !shots2.empty());
-  // The window's level panel (level number, ricochets, bullets) is level 2's as it starts,
-  // drawn by the same game from a script; level 1's differs in some 120 pixels.
-  const std::string ref = dir + "/level2.png";
-  ASSERT_TRUE(Sh(OnDisplay(BANKSHOT_BINARY) + " play --scene Level2 --size 1280x720 --seed 3 " +
-                 "--screenshot " + ref + " --after 2 >/dev/null 2>&1"));
-  const std::string hud = "[360x130+0+0]";
-  const std::string differing = Output("compare -metric AE -fuzz 8% '" + shot + hud + "' '" + ref +
-                                       hud + "' null: 2>&1");
-  EXPECT_LT(std::atof(differing.c_str()), 30)
-      << differing << " pixels of the level panel differ from level 2's; see " << shot;
+  EXPECT_GE(pixels, 0) << "compare gave no count: " << differing;
+  EXPECT_LT(pixels, 30) << differing << " pixels of the level panel differ from level 2's; see "
+                        << shot;
   std::printf("first minute in the window: screenshot %s\n", shot.c_str());
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
