@@ -9,32 +9,20 @@
 #include "data_test_support.h"
 #include "platform/host/demo_behaviours.h"
 #include "platform/storage/data_folder_lock.h"
+#include "support/run_command.h"
 #include "support/scratch.h"
 
 namespace bs::datatest {
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
+using Result = bs::test::CommandRun;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using bs::test::Slurp;
 
 // Runs the real binary, as a player or a script would.
 Result Bankshot(const std::string& args, const std::string& env = "") {
-  const std::string base = bs::test::Scratch() + "/bankshot-sim";
-  const std::string cmd =
-      env + " " + BANKSHOT_BINARY + " " + args + " >" + base + ".out 2>" + base + ".err";
-  Result r;
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(base + ".out");
-  r.err = Slurp(base + ".err");
-  return r;
+  return bs::test::RunCommand(env + " " + BANKSHOT_BINARY + " " + args,
+                              bs::test::Scratch() + "/bankshot-sim");
 }
 
 Json Parse(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "app/register_game.h"
 #include "platform/host/window/png_file.h"
 #include "platform/host/window/window_host.h"
+#include "support/run_command.h"
 #include "support/scratch.h"
 #include "window_test_support.h"
 
@@ -29,30 +30,17 @@ void RegisterAll(Registry& r) {
   RegisterGameComponents(r);
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using bs::test::Slurp;
 
 std::string Temp(const std::string& name) {
   return bs::test::Scratch() + "/" + name;
 }
 
-struct PlayRun {
-  int code = -1;
-  std::string out, err;
-};
+using PlayRun = bs::test::CommandRun;
 
 PlayRun Play(const std::string& args, const std::string& tag) {
-  const std::string base = Temp(tag);
-  const std::string cmd = std::string("ALSOFT_DRIVERS=null ") + BANKSHOT_BINARY + " play " + args +
-                          " >" + base + ".out 2>" + base + ".err";
-  PlayRun r;
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(base + ".out");
-  r.err = Slurp(base + ".err");
-  return r;
+  return bs::test::RunCommand(
+      std::string("ALSOFT_DRIVERS=null ") + BANKSHOT_BINARY + " play " + args, Temp(tag));
 }
 
 // The notice band's colour where no letter falls: left end of the band near the top.

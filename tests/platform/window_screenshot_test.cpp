@@ -24,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/data/content.h"
 #include "window_test_support.h"
+#include "support/run_command.h"
 #include "support/scratch.h"
 
 namespace bs::windowtest {
@@ -44,26 +45,13 @@ Image ReadPng(const std::string& path) {
   return img;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using test::Slurp;
 
-struct PlayRun {
-  int code = -1;
-  std::string out, err;
-};
+using PlayRun = test::CommandRun;
 
 PlayRun Play(const std::string& args, const std::string& tag, const std::string& env = "") {
-  const std::string base = test::Scratch() + "/bankshot-window-" + tag;
-  const std::string cmd = env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " + args + " >" +
-                          base + ".out 2>" + base + ".err";
-  PlayRun r;
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = Slurp(base + ".out");
-  r.err = Slurp(base + ".err");
-  return r;
+  return test::RunCommand(env + " ALSOFT_DRIVERS=null " + BANKSHOT_BINARY + " play " + args,
+                          test::Scratch() + "/bankshot-window-" + tag);
 }
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
