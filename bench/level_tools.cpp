@@ -29,8 +29,8 @@ lt::LevelRef Level(const std::string& name) {
   return r;
 }
 
-// One batch of candidates as the solver makes them: single shots fanned round the player,
-// each simulated from the scene's start until its outcome is decided.
+// Single shots fanned round the player, each simulated from the scene's start until its
+// outcome is decided.
 std::vector<lt::Shot> Fan(int n) {
   std::vector<lt::Shot> shots(n);
   for (int i = 0; i < n; ++i) {
@@ -43,6 +43,11 @@ std::vector<lt::Shot> Fan(int n) {
   return shots;
 }
 
+// One batch for every thread count, so each compares the same work: a batch of 8 a thread
+// changed its candidates with the threads, and its last few shots left most threads idle,
+// where the solver's own batches (one a shot searched) hold thousands.
+constexpr int kBatch = 480;
+
 std::map<std::string, double> gSingleThreadRate;
 
 double ProcessCpuSeconds() {
@@ -53,11 +58,11 @@ double ProcessCpuSeconds() {
 std::mutex gRateMutex;
 
 // Candidates decided per second on `threads` threads, on the busiest test level; `scaling` is
-// that rate over the one-thread rate, `per_core` the scaling divided by the threads.
+// that rate over the one-thread rate, `scaling_per_core` the scaling divided by the threads.
 void BM_SolverThroughput(benchmark::State& state) {
   const int threads = static_cast<int>(state.range(0));
   const lt::LevelRef level = Level("TestPatrol");
-  const std::vector<lt::Shot> fan = Fan(8 * threads);
+  const std::vector<lt::Shot> fan = Fan(kBatch);
   long decided = 0;
   double seconds = 0, cpu = 0;
   for (auto _ : state) {
@@ -104,7 +109,11 @@ void ThreadCounts(benchmark::internal::Benchmark* b) {
   for (int t = 1; t < cores; t *= 2) b->Arg(t);
   b->Arg(cores);
 }
-BENCHMARK(BM_SolverThroughput)->Apply(ThreadCounts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SolverThroughput)
+    ->Apply(ThreadCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // `bankshot check` of every level with a stored solution, a level per thread on two threads;
 // `projected_80_levels_s` is the time 80 such levels would take.

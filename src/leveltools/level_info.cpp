@@ -93,6 +93,7 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
   bs::HeadlessOptions o;
   o.contentDir = contentDir;
   o.network = "local";
+  o.sdkThreads = false;  // a thread per host would cost the runs beside it
   host_ = std::make_unique<bs::HeadlessHost>(o, RegisterTypes);
   std::string err;
   if (!host_->LoadContent(&err) || !host_->LoadScene(level.sceneArg, &err)) {

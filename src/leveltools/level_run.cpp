@@ -149,6 +149,7 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
   o.seed = spec.seed;
   o.frameDt = static_cast<float>(spec.frameDt);
   o.network = "local";
+  o.sdkThreads = false;  // a thread per host would cost the runs beside it
   bs::HeadlessHost host(o, RegisterTypes);
   std::string err;
   if (!host.LoadContent(&err) || !host.LoadScene(level.sceneArg, &err)) {

@@ -200,6 +200,7 @@ PictureResult DrawLevel(const std::string& contentDir, const LevelRef& level,
   bs::HeadlessOptions o;
   o.contentDir = contentDir;
   o.network = "local";
+  o.sdkThreads = false;  // a thread per host would cost the runs beside it
   bs::HeadlessHost host(o, RegisterTypes);
   std::string err;
   if (!host.LoadContent(&err) || !host.LoadScene(level.sceneArg, &err)) {

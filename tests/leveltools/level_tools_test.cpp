@@ -14,6 +14,11 @@
 #include "leveltools/parallel.h"
 #include "leveltools/picture.h"
 #include "leveltools/solve.h"
+#include "app/register_game.h"
+#include "platform/data/register_platform.h"
+#include "platform/host/headless_dump.h"
+#include "platform/host/headless_host.h"
+#include "platform/sdk/sdk_hub.h"
 #include "support/scratch.h"
 
 namespace {
@@ -202,6 +207,32 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
     const std::string path = Write(std::string(k.level) + ".json", lt::SolutionText(r.solution));
     const lt::LevelCheck c = CheckFile(Level(k.level).file, path);
     EXPECT_TRUE(c.problems.empty()) << Problems(c);
+  }
+}
+
+// The tools run their hosts with the advert and consent services answering on the main loop
+// (no thread per run); the game must play exactly as it does with the services' own thread.
+TEST(LevelRun, HostsWithoutAnSdkThreadPlayAsThreadedOnes) {
+  for (const char* scene : {"Loader", "TestPatrol"}) {
+    std::string dumps[2];
+    for (bool threads : {true, false}) {
+      bs::HeadlessOptions o;
+      o.contentDir = kContent;
+      o.network = "local";
+      o.sdkThreads = threads;
+      bs::HeadlessHost host(o, [](bs::Registry& r) {
+        bs::RegisterPlatformComponents(r);
+        RegisterGameComponents(r);
+      });
+      std::string err;
+      ASSERT_TRUE(host.LoadContent(&err) && host.LoadScene(scene, &err)) << scene << ": " << err;
+      bs::SdkHub* hub = bs::FindSdks(host.world());
+      ASSERT_NE(hub, nullptr);
+      EXPECT_EQ(hub->worker().threaded(), threads) << scene;
+      host.Run(4);
+      dumps[threads] = bs::DumpHost(host).dump();
+    }
+    EXPECT_EQ(dumps[0], dumps[1]) << scene;
   }
 }
 

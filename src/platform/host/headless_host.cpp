@@ -77,6 +77,7 @@ bool HeadlessHost::LoadContent(std::string* error) {
   // The advert and consent services; the decision is kept only beside a lasting store.
   SdkOptions sdk;
   sdk.creativesFile = CreativesPath(options_.contentDir);
+  sdk.threaded = options_.sdkThreads;
   if (options_.useFileStore) {
     sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
     sdk.consentReadOnly = DataFolderInUse();
@@ -128,6 +129,12 @@ const SceneEntry* HeadlessHost::AddSceneFile(const std::string& path) {
   return world_->sceneList().ByIndex(kSceneFileBuildIndex);
 }
 
+SdkHub* HeadlessHost::Sdks() {
+  // A world keeps the first hub attached to it until it ends.
+  if (!sdks_) sdks_ = FindSdks(*world_);
+  return sdks_;
+}
+
 void HeadlessHost::SetScript(ScriptedPointer* script) {
   pointer_ = script_ = script;
   if (script) script->worldToScreen = [w = world_.get()](Vec2 p) { return WorldToScreen(*w, p); };
@@ -140,7 +147,7 @@ void HeadlessHost::RunFrame() {
   // The game sees a copy of the source's reading; a shown advert or consent form takes
   // the copy before the game does.
   if (pointer_) w.pointer() = pointer_->Poll(frameTime);
-  if (SdkHub* sdks = FindSdks(w)) sdks->FilterPointer(w.pointer());
+  if (SdkHub* sdks = Sdks()) sdks->FilterPointer(w.pointer());
   std::vector<InputEvent> actions;
   if (script_) actions = script_->TakeDueActions(frameTime);
   if (actions.empty()) {
@@ -165,7 +172,7 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
     const std::string target = e.kind == InputEvent::Kind::Advert ? "advert" : "consent";
     char at[32];
     std::snprintf(at, sizeof at, "%.3f s", e.t);
-    SdkHub* sdks = FindSdks(w);
+    SdkHub* sdks = Sdks();
     std::string problem = sdks ? "" : "no advert or consent service";
     if (!sdks || !sdks->ApplyScriptAction(target, e.action, &problem))
       scriptProblems_.push_back(std::string(at) + ": " + target + " \"" + e.action + "\": " +
@@ -179,7 +186,7 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
   const std::string what =
       std::string(at) + ": " + (click ? "click" : "slider") + " \"" + e.path + "\": ";
   // A finger on the screen would land on the overlay, not on the widget under it.
-  if (SdkHub* sdks = FindSdks(w)) {
+  if (SdkHub* sdks = Sdks()) {
     const std::string overlay = sdks->ShownOverlay();
     if (!overlay.empty()) {
       scriptProblems_.push_back(what + "the " + overlay + " covers the screen");

@@ -20,6 +20,7 @@ class Settings;
 class Reachability;
 class Quit;
 class DataFolderLock;
+class SdkHub;
 
 struct HeadlessOptions {
   std::string contentDir;
@@ -32,6 +33,10 @@ struct HeadlessOptions {
   bool echoLog = false;  // log lines to stderr as they come
   // Forces the "network" setting (none, carrier, local, auto) over the file and environment.
   std::string network;
+  // The advert and consent SDKs answer on a thread of their own, as on a device. Off, they
+  // answer in the same frames on the main loop: the level tools run thousands of hosts side
+  // by side, and a thread started and stopped per host costs every other one.
+  bool sdkThreads = true;
 };
 
 // The build index of a scene file run by its path that the scene list does not hold.
@@ -85,6 +90,9 @@ class HeadlessHost {
 
  private:
   void ApplyAction(const InputEvent& e);
+  // The world's SDK hub, found once: the look-up locks a table every world shares, and the
+  // level tools run frames on many worlds at once.
+  SdkHub* Sdks();
   const SceneEntry* AddSceneFile(const std::string& path);
 
   HeadlessOptions options_;
@@ -101,6 +109,7 @@ class HeadlessHost {
   ScriptedPointer* script_ = nullptr;
   std::vector<std::string> scriptProblems_;
   SaveNotice saveNotice_;
+  SdkHub* sdks_ = nullptr;  // lives as long as the world
 };
 
 }  // namespace bs
