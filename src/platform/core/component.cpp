@@ -24,7 +24,11 @@ void Component::ScheduleCall(const std::string& operation, float delaySeconds) {
   int op = type_->FindOperation(operation);
   if (op < 0) return ReportUnknown(*this, "operation", operation);
   World& w = world();
-  w.scheduler().Schedule(*this, static_cast<uint32_t>(op), w.NowPrecise() + delaySeconds);
+  // A delay that is not a number has no place among the due times: refused, and said so.
+  if (!w.scheduler().Schedule(*this, static_cast<uint32_t>(op), w.NowPrecise() + delaySeconds))
+    if (Log* log = services().log)
+      log->Error("delayed call \"" + operation + "\" on " + type_->name + " of \"" +
+                 object_->Path() + "\" not scheduled: its delay is not a number");
 }
 
 void Component::CancelCalls(const std::string& operation) {

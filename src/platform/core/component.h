@@ -104,7 +104,9 @@ class Component {
   // Engine-only: called after this component was copied from a template, before hooks.
   virtual void OnCloned(const Component& original) {}
 
-  // Delayed calls of this component's own operations, by registered name.
+  // Delayed calls of this component's own operations, by registered name. A delay that is
+  // not a number schedules nothing and logs an error; a negative one is overdue and runs at
+  // the next pass of delayed calls, an infinite one never runs.
   void ScheduleCall(const std::string& operation, float delaySeconds);
   void CancelCalls(const std::string& operation);
   int PendingCalls(const std::string& operation) const;

@@ -1,13 +1,23 @@
 #include "platform/core/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/component.h"
 #include "platform/core/world.h"
 
 namespace bs {
 
-void Scheduler::Schedule(Component& c, uint32_t op, double due) {
+namespace {
+struct After {
+  bool operator()(const auto& a, const auto& b) const {
+    return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+  }
+};
+}  // namespace
+
+bool Scheduler::Schedule(Component& c, uint32_t op, double due) {
+  if (std::isnan(due)) return false;
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -25,9 +35,52 @@ void Scheduler::Schedule(Component& c, uint32_t op, double due) {
   s.pos = static_cast<uint32_t>(c.pendingCalls_.size());
   c.pendingCalls_.push_back(slot);
   if (op < 64) c.pendingOps_ |= uint64_t{1} << op;
-  heap_.push({due, s.seq, slot});
+  Push({due, s.seq, slot});
   ++live_;
   ++scheduledTotal;
+  return true;
+}
+
+// The lane whose last call is latest among those not after this one keeps the others free for
+// calls of other delays; an entry's order is always the largest yet, so it may follow any call
+// due no later.
+void Scheduler::Push(const Entry& e) {
+  Lane* best = nullptr;
+  Lane* empty = nullptr;
+  for (Lane& lane : lanes_) {
+    if (lane.Empty()) {
+      if (!empty) empty = &lane;
+      continue;
+    }
+    const double last = lane.entries.back().due;
+    if (last <= e.due && (!best || last > best->entries.back().due)) best = &lane;
+  }
+  if (!best) best = empty;
+  if (!best && lanes_.size() < kMaxLanes) best = &lanes_.emplace_back();
+  if (!best) return PushHeap(e);
+  if (best->Empty()) best->entries.clear(), best->head = 0;
+  best->entries.push_back(e);
+}
+
+void Scheduler::PopLane(Lane& lane) {
+  ++lane.head;
+  if (lane.Empty()) {
+    lane.entries.clear();
+    lane.head = 0;
+  } else if (lane.head >= 256 && lane.head * 2 >= lane.entries.size()) {
+    lane.entries.erase(lane.entries.begin(), lane.entries.begin() + static_cast<long>(lane.head));
+    lane.head = 0;
+  }
+}
+
+void Scheduler::PushHeap(const Entry& e) {
+  heap_.push_back(e);
+  std::push_heap(heap_.begin(), heap_.end(), After{});
+}
+
+void Scheduler::PopHeap() {
+  std::pop_heap(heap_.begin(), heap_.end(), After{});
+  heap_.pop_back();
 }
 
 void Scheduler::Release(uint32_t slot) {
@@ -46,7 +99,7 @@ void Scheduler::Cancel(Component& c, uint32_t op) {
   for (size_t i = 0; i < pending.size(); ++i) {
     uint32_t slot = pending[i];
     if (slots_[slot].op == op) {
-      // The heap entry stays and is skipped when it surfaces (its seq no longer matches).
+      // Its entry stays where it is and is skipped when it comes up (its seq no longer matches).
       Release(slot);
       ++cancelledTotal;
     } else {
@@ -75,20 +128,41 @@ void Scheduler::RunDue(double now) {
   const uint64_t limit = nextSeq_;
   // Due times are sums of float steps; a hair of tolerance keeps "1 s later" on its frame.
   const double cutoff = now + 1e-7;
-  std::vector<Entry> later;
-  while (!heap_.empty()) {
-    Entry e = heap_.top();
+  std::vector<Entry> later;  // heap entries scheduled during this pass
+  for (;;) {
+    // The earliest call that may run now: each lane's front is its earliest, and a lane whose
+    // front was scheduled during this pass holds nothing older behind it.
+    Lane* from = nullptr;
+    const Entry* best = nullptr;
+    for (Lane& lane : lanes_) {
+      while (!lane.Empty() && Stale(lane.entries[lane.head])) PopLane(lane);
+      if (lane.Empty()) continue;
+      const Entry& e = lane.entries[lane.head];
+      if (e.seq >= limit || e.due > cutoff) continue;
+      if (!best || Before(e, *best)) best = &e, from = &lane;
+    }
+    while (!heap_.empty()) {
+      const Entry& top = heap_.front();
+      if (Stale(top)) {
+        PopHeap();
+      } else if (top.due <= cutoff && top.seq >= limit) {
+        later.push_back(top);
+        PopHeap();
+      } else {
+        break;
+      }
+    }
+    Entry e;
+    if (!heap_.empty() && heap_.front().due <= cutoff && (!best || Before(heap_.front(), *best))) {
+      e = heap_.front();
+      PopHeap();
+    } else if (best) {
+      e = *best;
+      PopLane(*from);
+    } else {
+      break;
+    }
     Slot& s = slots_[e.slot];
-    if (!s.alive || s.seq != e.seq) {
-      heap_.pop();
-      continue;
-    }
-    if (e.due > cutoff) break;
-    heap_.pop();
-    if (e.seq >= limit) {
-      later.push_back(e);
-      continue;
-    }
     Component* c = s.comp;
     uint32_t op = s.op;
     // Out of its component's list the way the list always did it: the last one fills the hole.
@@ -101,7 +175,7 @@ void Scheduler::RunDue(double now) {
     ++runTotal;
     c->world().RunOperation(*c, op);
   }
-  for (const Entry& e : later) heap_.push(e);
+  for (const Entry& e : later) PushHeap(e);
 }
 
 void Scheduler::Clear() {
@@ -109,7 +183,8 @@ void Scheduler::Clear() {
     if (s.alive && s.comp) s.comp->pendingCalls_.clear(), s.comp->pendingOps_ = 0;
   slots_.clear();
   free_.clear();
-  heap_ = {};
+  lanes_.clear();
+  heap_.clear();
   live_ = 0;
 }
 
