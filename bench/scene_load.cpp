@@ -35,6 +35,8 @@ void BM_LoadScene(benchmark::State& state, const char* scene) {
 
 BENCHMARK_CAPTURE(BM_LoadScene, demo, "Demo")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LoadScene, level_with_frame, "TestDirect")->Unit(benchmark::kMicrosecond);
+// The biggest scene: every menu page, built while the loader shows.
+BENCHMARK_CAPTURE(BM_LoadScene, main_menu, "MainMenu")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,9 +7,13 @@
 #define GLFW_INCLUDE_ES2
 #include <GLFW/glfw3.h>
 
+#include "app/register_game.h"
+#include "platform/host/headless_host.h"
+#include "platform/render/gl/frame_builder.h"
 #include "platform/render/gl/gl_renderer.h"
 #include "platform/render/gl/sprite_quads.h"
 #include "platform/render/gl/text_quads.h"
+#include "platform/sdk/sdk_hub.h"
 #include "window_test_support.h"
 
 namespace bs::windowtest {
@@ -109,6 +113,32 @@ TEST_F(GlRendererTest, MoreQuadsThanOneCallHoldsSplitIntoCalls) {
   renderer->Draw(list, kW, kH);
   EXPECT_EQ(renderer->lastDrawCalls(), 2);
   EXPECT_EQ(Pixel(renderer->ReadPixels(kW, kH), 5, 0)[1], 255);
+}
+
+// The main menu stacks full-screen layers: what they hide is left out, and the picture is the
+// same to the bit as when every quad is drawn.
+TEST_F(GlRendererTest, QuadsHiddenUnderOpaqueLayersAreLeftOutWithTheSamePicture) {
+  HeadlessOptions options;
+  options.contentDir = BANKSHOT_CONTENT_DIR;
+  options.network = "local";
+  HeadlessHost host(options, [](Registry& r) {
+    RegisterPlatformComponents(r);
+    RegisterGameComponents(r);
+  });
+  std::string error;
+  ASSERT_TRUE(host.LoadContent(&error)) << error;
+  ASSERT_TRUE(host.LoadScene("MainMenu", &error)) << error;
+  for (int i = 0; i < 60; ++i) host.RunFrame();
+  gl::FrameBuilder builder(GameArt().atlas, GameArt().font);
+  gl::DrawList list;
+  builder.Build(host.world(), FindSdks(host.world()), kW, kH, {}, list);
+  renderer->Draw(list, kW, kH);
+  const auto culled = renderer->ReadPixels(kW, kH);
+  EXPECT_LT(renderer->lastQuadsDrawn(), list.QuadCount() / 2);
+  renderer->SetCulling(false);
+  renderer->Draw(list, kW, kH);
+  EXPECT_EQ(renderer->lastQuadsDrawn(), list.QuadCount());
+  EXPECT_TRUE(renderer->ReadPixels(kW, kH) == culled) << "the picture changed";
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ async function printBudgets(page, name, windowMs) {
   console.log(`${name}: longest frame gap ${ms(max)} ms (budget 50) over ${f.gaps.length} frames in ` +
     `the first ${windowMs / 1000} s, ${over} over 50 ms; longest: ` + worst.map((g) =>
       `${ms(g.gap)} at ${ms(g.at)} in ${SCENES[g.scene] ?? g.scene} (step ${ms(g.step)}, drawing ` +
-      `${ms(g.draw)}, sound ${ms(g.sound)}, browser ${ms(g.browser)})`).join('; '));
+      `${ms(g.draw)} of ${g.quads} quads, sound ${ms(g.sound)}, browser ${ms(g.browser)})`).join('; '));
 }
 
 function object(dump, p) {

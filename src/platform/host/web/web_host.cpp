@@ -23,7 +23,8 @@ void bs_web_canvas_pixels(int* w, int* h);
 void bs_web_canvas_origin(double* x, double* y);
 void bs_web_resize(int w, int h);
 void bs_web_mark(const char* phase);
-void bs_web_after_frame(int first, int scene, double startMs, double stepMs, double drawMs, double soundMs);
+void bs_web_after_frame(int first, int scene, int quads, double startMs, double stepMs,
+                        double drawMs, double soundMs);
 void bs_web_sync_now();
 void bs_web_audio_paused(int paused);
 void bs_web_game_ended(const char* why);
@@ -155,7 +156,9 @@ void Frame() {
     }
   }
   const double soundMs = emscripten_get_now();
-  bs_web_after_frame(first ? 1 : 0, s.world().ActiveScene().buildIndex, startMs, stepMs - startMs, drawMs - stepMs, soundMs - drawMs);
+  bs_web_after_frame(first ? 1 : 0, s.world().ActiveScene().buildIndex,
+                     static_cast<int>(s.lastQuadsDrawn()), startMs, stepMs - startMs,
+                     drawMs - stepMs, soundMs - drawMs);
 }
 
 }  // namespace

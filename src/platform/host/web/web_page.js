@@ -92,7 +92,7 @@ mergeInto(LibraryManager.library, {
   },
 
   bs_web_after_frame__deps: ['$FS', 'bs_web_sync_now'],
-  bs_web_after_frame: function (first, scene, start, step, draw, sound) {
+  bs_web_after_frame: function (first, scene, quads, start, step, draw, sound) {
     var page = Module.bankshotPage;
     var now = performance.now();
     if (first) {
@@ -102,10 +102,11 @@ mergeInto(LibraryManager.library, {
     } else if (page.frames > 0) {
       var gap = now - page.last;
       page.maxGapMs = Math.max(page.maxGapMs, gap);
-      // The first frames' gaps and what filled them: the game's step, its drawing and its
-      // sound slice, the rest the browser's (putting the last frame on the screen, other work).
+      // The first frames' gaps and what filled them: the game's step, its drawing (and the
+      // quads it drew) and its sound slice, the rest the browser's (putting the last frame on
+      // the screen, other work).
       if (page.gaps.length < 600)
-        page.gaps.push({ at: now, scene: scene, gap: gap, step: step, draw: draw, sound: sound,
+        page.gaps.push({ at: now, scene: scene, quads: quads, gap: gap, step: step, draw: draw, sound: sound,
                          browser: gap - step - draw - sound });
     }
     page.last = now;

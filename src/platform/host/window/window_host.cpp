@@ -339,6 +339,8 @@ bool WindowSession::Done() const { return closed_ || host_->QuitRequested(); }
 
 int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDrawCalls() : 0; }
 
+size_t WindowSession::lastQuadsDrawn() const { return renderer_ ? renderer_->lastQuadsDrawn() : 0; }
+
 void WindowSession::OnKey(int key, int action) {
   if (action != GLFW_PRESS) return;
   if (key == GLFW_KEY_ESCAPE) backPressed_ = true;

@@ -61,6 +61,7 @@ class WindowSession {
   GLFWwindow* window() const { return window_; }
   int lastDrawCalls() const;
   size_t lastQuads() const { return list_.QuadCount(); }
+  size_t lastQuadsDrawn() const;
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
   // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and

@@ -144,6 +144,7 @@ bool GlRenderer::Init(const Atlas& atlas, const Font& font, std::string* error) 
                GL_STATIC_DRAW);
   glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  culler_ = std::make_unique<OcclusionCuller>(atlas);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -157,7 +158,8 @@ bool GlRenderer::Init(const Atlas& atlas, const Font& font, std::string* error) 
   return true;
 }
 
-void GlRenderer::Draw(const DrawList& list, int w, int h) {
+void GlRenderer::Draw(const DrawList& all, int w, int h) {
+  const DrawList& list = culler_ && culling_ ? culler_->Visible(all, w, h, visible_) : all;
   glViewport(0, 0, w, h);
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -185,6 +187,7 @@ void GlRenderer::Draw(const DrawList& list, int w, int h) {
 
   lastDrawCalls_ = 0;
   const size_t quads = list.QuadCount();
+  lastQuadsDrawn_ = quads;
   for (size_t first = 0; first < quads; first += kQuadsPerCall) {
     const size_t n = std::min(kQuadsPerCall, quads - first);
     // Orphaning the buffer each time lets the driver keep the previous one in flight.
