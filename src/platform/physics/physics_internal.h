@@ -72,6 +72,12 @@ struct Collider::Impl {
   Vec3 syncedPos{};  // own static body, as for Rigidbody::Impl
   Quat syncedRot{};
   bool queued = false;  // in the physics world's list of colliders that may need a fixture
+  // Its object or an ancestor was moved or changed since the step last brought it up.
+  bool stepDirty = true;
+  // The public fields as the step last read them: written directly, so compared each step.
+  Vec2 size{}, offset{};
+  float friction = 0.f, bounciness = 0.f;
+  bool trigger = false;
 };
 
 inline Collider* ColliderOf(const b2Fixture* f) {
@@ -106,6 +112,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   const ComponentType* boxColliderType = nullptr;
   bool rescan = false;
   bool attachDirty = false;
+  bool bodiesMade = false;             // a body was made or dropped since the last step
+  std::vector<BoxCollider*> stepWork;  // the step's colliders to bring up, in creation order
   uint32_t nextSeq = 1;
 
   // What a query must see brought up first, gathered from the world's notes of what changed
@@ -167,7 +175,11 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   // physics_sync.cpp
   void Sync(bool full);
   void SyncChanges();
+  // Takes the world's notes of what changed: parts queued for queries, colliders marked for
+  // the step; the moved objects are left in `moved`.
   void TakeWorldChanges();
+  void MarkMoved(const Object& o);
+  bool FieldsAsRead(const BoxCollider& c);
   void QueueParts(const Object& o);
   void Queue(Rigidbody* rb);
   void Queue(BoxCollider* c);
@@ -187,7 +199,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void ApplyMass(Rigidbody& rb);
   void SyncCollider(BoxCollider& c, bool shapes);
   void DropFixture(Collider& c);
-  void SyncPoses(bool withColliders);
+  void SyncPoses();
   void RecordStartPoses();
   void SyncBack();
   void Forget(Collider* c);

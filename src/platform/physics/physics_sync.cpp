@@ -80,19 +80,38 @@ b2BodyType B2TypeFor(BodyType type, Vec2 velocity, float angularVelocity) {
 // up only what it must see (colliders switched on, spawned objects, bodies moved by code) of
 // what the world noted as changed since; colliders that went off since are skipped by the
 // queries themselves.
+//
+// The step passes over every body, and over the colliders that may need a call into Box2D:
+// those whose object or an ancestor was moved or changed since the last step, or whose fields
+// differ from what the last step read. The rest would make none, so Box2D sees the same calls
+// in the same order as from a pass over all of them.
 void PhysicsWorld::Impl::Sync(bool full) {
   if (!full) return SyncChanges();
   Discover();
   if (holes) Compact();
+  TakeWorldChanges();
+  moved.clear();
   for (Rigidbody* rb : bodies)
     if (MatchBody(*rb)) ApplyBodySettings(*rb);
-  for (BoxCollider* c : colliders) SyncCollider(*c, true);
-  attachDirty = refilter = false;
+  // A body made or dropped, a rigid body come or gone, or new layer rules: every collider.
+  const bool all = attachDirty || refilter || bodiesMade;
+  stepWork.clear();
+  for (BoxCollider* c : colliders)
+    if (all || c->impl()->stepDirty || !FieldsAsRead(*c)) stepWork.push_back(c);
+  for (BoxCollider* c : stepWork) {
+    SyncCollider(*c, true);
+    Collider::Impl& ci = *c->impl();
+    ci.stepDirty = false;
+    ci.size = c->size;
+    ci.offset = c->offset;
+    ci.friction = c->friction;
+    ci.bounciness = c->bounciness;
+    ci.trigger = c->isTrigger;
+  }
+  attachDirty = refilter = bodiesMade = false;
   for (Rigidbody* rb : bodies)
     if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
-  SyncPoses(true);
-  // All of it is up to date now, whatever the notes said.
-  world.TakeChanges(moved, changed);
+  SyncPoses();
   ClearPending();
 }
 
@@ -160,10 +179,19 @@ bool PhysicsWorld::Impl::MatchBody(Rigidbody& rb) {
   return false;
 }
 
+// Whatever a collider's box and pose are made of lies on its object and its ancestors: a move
+// of any of them marks the colliders below for the step.
 void PhysicsWorld::Impl::TakeWorldChanges() {
   world.TakeChanges(moved, changed);
   for (Object* o : changed) QueueParts(*o);
   changed.clear();
+  for (Object* o : moved) MarkMoved(*o);
+}
+
+void PhysicsWorld::Impl::MarkMoved(const Object& o) {
+  for (const auto& k : o.components())
+    if (&k->type() == boxColliderType) static_cast<BoxCollider*>(k.get())->impl()->stepDirty = true;
+  for (const Object* child : o.children()) MarkMoved(*child);
 }
 
 void PhysicsWorld::Impl::QueueParts(const Object& o) {
@@ -172,9 +200,18 @@ void PhysicsWorld::Impl::QueueParts(const Object& o) {
     if (t == rigidbodyType) {
       Queue(static_cast<Rigidbody*>(k.get()));
     } else if (t == boxColliderType) {
-      Queue(static_cast<BoxCollider*>(k.get()));
+      auto* c = static_cast<BoxCollider*>(k.get());
+      c->impl()->stepDirty = true;
+      Queue(c);
     }
   }
+}
+
+bool PhysicsWorld::Impl::FieldsAsRead(const BoxCollider& c) {
+  const Collider::Impl& ci = *c.impl();
+  return c.size == ci.size && c.offset == ci.offset && c.friction == ci.friction &&
+         c.bounciness == ci.bounciness && c.isTrigger == ci.trigger &&
+         ClampLayer(c.object().layer) == ci.layer;
 }
 
 void PhysicsWorld::Impl::Queue(Rigidbody* rb) {
@@ -260,6 +297,7 @@ void PhysicsWorld::Impl::Register(Rigidbody* rb) {
 }
 
 void PhysicsWorld::Impl::Register(BoxCollider* c) {
+  c->impl()->stepDirty = true;
   c->impl()->slot = static_cast<int>(colliders.size());
   c->impl()->seq = nextSeq++;
   colliders.push_back(c);
@@ -295,6 +333,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
   d.allowSleep = false;  // a sleeping body would miss trigger and contact events
   d.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   r.body = b2->CreateBody(&d);
+  bodiesMade = true;
   if (rb.bodyType == BodyType::Dynamic && (r.force.x != 0.f || r.force.y != 0.f))
     r.body->ApplyForceToCenter(b2Vec2(r.force.x, r.force.y), true);
   r.force = {};
@@ -324,6 +363,7 @@ void PhysicsWorld::Impl::DestroyBody(Rigidbody& rb) {
   }
   b2->DestroyBody(r.body);
   r.body = nullptr;
+  bodiesMade = true;
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(Rigidbody& rb) {
@@ -463,10 +503,10 @@ void PhysicsWorld::Impl::SyncPose(Rigidbody& rb) {
   r.syncedRot = q;
 }
 
-void PhysicsWorld::Impl::SyncPoses(bool withColliders) {
+void PhysicsWorld::Impl::SyncPoses() {
   for (Rigidbody* rb : bodies) SyncPose(*rb);
-  if (!withColliders) return;
-  for (BoxCollider* c : colliders) {
+  // Only a collider the step looked at can have been moved since its own body was placed.
+  for (BoxCollider* c : stepWork) {
     Collider::Impl& ci = *c->impl();
     if (!ci.ownBody) continue;
     const Object& o = c->object();
@@ -531,6 +571,8 @@ void PhysicsWorld::Impl::Reset() {
     r.slot = -1;
   }
   ClearPending();
+  stepWork.clear();
+  bodiesMade = false;
   for (BoxCollider* c : colliders) {
     if (!c) continue;
     Collider::Impl& ci = *c->impl();
