@@ -259,8 +259,15 @@ class RawLevel : b2ContactListener {
   }
 
   void Step() {
+    const auto t0 = Clock::now();
     for (Enemy& e : enemies_) Patrol(e);
+    patrolSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
     world_.Step(kStep, 8, 3);
+    // Box2D's own timers (by the clock, not the thread's CPU): where its step goes.
+    const b2Profile& p = world_.GetProfile();
+    collideMs += p.collide;
+    solveMs += p.solve;
+    toiMs += p.solveTOI;
     // Constant speed: a bounce mirrors the velocity, never slows it.
     for (b2Body* b : bullets_) {
       b2Vec2 v = b->GetLinearVelocity();
@@ -269,6 +276,8 @@ class RawLevel : b2ContactListener {
     }
   }
   int sightings = 0, touches = 0;
+  double patrolSeconds = 0;  // enemies' rays and moves, outside Box2D's step
+  double collideMs = 0, solveMs = 0, toiMs = 0;
 
  private:
   enum : uint16 { kWall = 1, kPlayer = 2, kEnemy = 4, kBullet = 8 };
@@ -376,55 +385,86 @@ BENCHMARK(BM_LevelVsBox2D)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A step of the level with no room added, both sides, timed once per process: what a room
-// adds is a step's time less this.
-struct BaseCost {
-  double engineUs, rawUs;
-};
-const BaseCost& Base() {
-  static const BaseCost base = [] {
-    EngineLevel engine(0, 0);
-    RawLevel raw(engine.Describe());
-    for (int i = 0; i < 200; ++i) engine.Step(), raw.Step();
-    double e = 0, r = 0;
-    constexpr int kRounds = 100;
-    for (int k = 0; k < kRounds; ++k) {
-      auto t0 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) engine.Step();
-      auto t1 = Clock::now();
-      for (int i = 0; i < kBatch; ++i) raw.Step();
-      auto t2 = Clock::now();
-      e += std::chrono::duration<double>(t1 - t0).count();
-      r += std::chrono::duration<double>(t2 - t1).count();
-    }
-    return BaseCost{e / (kRounds * kBatch) * 1e6, r / (kRounds * kBatch) * 1e6};
-  }();
-  return base;
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 // The same level with N more rooms, each an enemy and a bullet, an enemy alone or a bullet
-// alone: the cost of a step should grow with N and no faster. per_room_us is what a room adds
-// to a step; per_room_vs_10 is that over the same figure at 10 rooms (goal: at most 2 at
-// 1000), beside Box2D's own (raw_per_room_vs_10).
+// alone: the cost of a step should grow with N and no faster.
+//
+// What a room adds is the step's time less that of the level with no room added, and at 10
+// rooms that difference is a few µs of a 20 µs step: a base timed apart, in another minute,
+// moved it by a third. So the base level steps here too, a batch of it after every batch of
+// the rooms', each side timed by the thread's CPU, and the figures are medians of the
+// batches, which one batch slowed by a neighbour's build does not move.
+//
+// per_room_us is what a room adds to the engine's step, raw_per_room_us to Box2D's alone and
+// own_per_room_us the engine's own share (the difference); *_vs_10 are each over its value at
+// 10 rooms (goal: at most 2 at 1000). Box2D's share is split into its enemies' rays and moves
+// (raw_patrol_per_room_us) and its step's collide, solve and time-of-impact phases by its own
+// timers (raw_collide_per_room_us, raw_solve_per_room_us, raw_toi_per_room_us).
 void BM_LevelScaling(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   const Room room = static_cast<Room>(state.range(1));
-  const BaseCost& base = Base();
+  EngineLevel base(0, 0);
+  RawLevel baseRaw(base.Describe());
   EngineLevel engine(0, cells, room);
   RawLevel raw(engine.Describe());
-  RunSideBySide(state, engine, raw);
-  const double perRoom = (state.counters["engine_us_per_step"] - base.engineUs) / cells;
-  const double rawPerRoom = (state.counters["raw_us_per_step"] - base.rawUs) / cells;
-  state.counters["rooms"] = cells;
-  state.counters["per_room_us"] = perRoom;
-  state.counters["raw_per_room_us"] = rawPerRoom;
-  static std::map<int, std::pair<double, double>> atTen;  // by room kind
-  if (cells == 10) atTen[static_cast<int>(room)] = {perRoom, rawPerRoom};
-  auto ten = atTen.find(static_cast<int>(room));
-  if (ten != atTen.end()) {
-    state.counters["per_room_vs_10"] = perRoom / ten->second.first;
-    state.counters["raw_per_room_vs_10"] = rawPerRoom / ten->second.second;
+  for (int i = 0; i < kBatch; ++i) base.Step(), baseRaw.Step(), engine.Step(), raw.Step();
+  struct Side {
+    std::vector<double> us;  // per step, one entry a batch
+    double patrol = 0, collide = 0, solve = 0, toi = 0;
+  };
+  Side e, r, be, br;
+  auto timed = [](Side& side, auto& level) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) level.Step();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    side.us.push_back(s / kBatch * 1e6);
+    return s;
+  };
+  auto rawTimed = [&](Side& side, RawLevel& level) {
+    const double p0 = level.patrolSeconds, c0 = level.collideMs, s0 = level.solveMs,
+                 t0 = level.toiMs;
+    timed(side, level);
+    side.patrol += (level.patrolSeconds - p0) * 1e6 / kBatch;
+    side.collide += (level.collideMs - c0) * 1e3 / kBatch;
+    side.solve += (level.solveMs - s0) * 1e3 / kBatch;
+    side.toi += (level.toiMs - t0) * 1e3 / kBatch;
+  };
+  for (auto _ : state) {
+    state.SetIterationTime(timed(e, engine));
+    rawTimed(r, raw);
+    timed(be, base);
+    rawTimed(br, baseRaw);
   }
+  const double n = static_cast<double>(cells);
+  const double batches = static_cast<double>(std::max<size_t>(e.us.size(), 1));
+  const double perRoom = (Median(e.us) - Median(be.us)) / n;
+  const double rawPerRoom = (Median(r.us) - Median(br.us)) / n;
+  // Box2D's parts are means: its timers are the clock's, and a sum of parts needs means.
+  auto part = [&](double Side::*f) { return (r.*f - br.*f) / batches / n; };
+  const double figures[] = {perRoom, rawPerRoom, perRoom - rawPerRoom};
+  const char* names[] = {"per_room", "raw_per_room", "own_per_room"};
+  state.counters["engine_us_per_step"] = Median(e.us);
+  state.counters["raw_us_per_step"] = Median(r.us);
+  state.counters["ratio"] = Median(e.us) / Median(r.us);
+  state.counters["rooms"] = cells;
+  for (int k = 0; k < 3; ++k) state.counters[std::string(names[k]) + "_us"] = figures[k];
+  state.counters["raw_patrol_per_room_us"] = part(&Side::patrol);
+  state.counters["raw_collide_per_room_us"] = part(&Side::collide);
+  state.counters["raw_solve_per_room_us"] = part(&Side::solve);
+  state.counters["raw_toi_per_room_us"] = part(&Side::toi);
+  state.counters["engine_bullets"] =
+      static_cast<double>(engine.world().FindAllWithTag("BalaEnemy").size());
+  static std::map<int, std::vector<double>> atTen;  // by room kind
+  if (cells == 10) atTen[static_cast<int>(room)] = {figures[0], figures[1], figures[2]};
+  auto ten = atTen.find(static_cast<int>(room));
+  if (ten != atTen.end())
+    for (int k = 0; k < 3; ++k)
+      state.counters[std::string(names[k]) + "_vs_10"] = figures[k] / ten->second[k];
   state.SetLabel(room == Room::EnemyAndBullet ? "enemy+bullet"
                  : room == Room::Enemy        ? "enemy"
                                               : "bullet");

@@ -149,7 +149,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
     uint64_t key;
     uint32_t box;
   };
-  std::vector<CellEntry> cells;
+  std::vector<CellEntry> cells;  // sorted by cell, then box
+  std::vector<uint32_t> cellStarts;  // open-addressed by cell: where its run in `cells` starts
   std::vector<uint32_t> large;
   std::vector<uint8_t> largeFlag;
 

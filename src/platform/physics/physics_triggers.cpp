@@ -184,17 +184,41 @@ void PhysicsWorld::Impl::GridPairs(size_t movers) {
         if (meetsIn(cells[p].box, cells[q].box, here)) TestPair(cells[p].box, cells[q].box);
     s = e;
   }
+  // Where each cell's run of entries starts, found by hashing its key: a search of the sorted
+  // list per still box would cost the log of the movers and a cache miss a level.
+  constexpr uint32_t kNone = ~0u;
+  size_t runs = 0;
+  for (size_t s = 0; s < cells.size(); ++s) runs += s == 0 || cells[s].key != cells[s - 1].key;
+  int bits = 4;
+  while ((size_t{1} << bits) < 2 * runs) ++bits;
+  const size_t mask = (size_t{1} << bits) - 1;
+  auto slotOf = [bits](uint64_t k) {
+    return static_cast<size_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+  };
+  cellStarts.assign(mask + 1, kNone);
+  for (size_t s = 0; s < cells.size(); ++s) {
+    if (s > 0 && cells[s].key == cells[s - 1].key) continue;
+    size_t h = slotOf(cells[s].key);
+    while (cellStarts[h] != kNone) h = (h + 1) & mask;
+    cellStarts[h] = static_cast<uint32_t>(s);
+  }
+  auto firstIn = [&](uint64_t here) {
+    for (size_t h = slotOf(here);; h = (h + 1) & mask) {
+      const uint32_t s = cellStarts[h];
+      if (s == kNone || cells[s].key == here) return s;
+    }
+  };
   // Still boxes with the movers in their cells; every mover comes before every still box.
-  auto byKey = [](const CellEntry& a, uint64_t k) { return a.key < k; };
   for (uint32_t j = static_cast<uint32_t>(movers); j < n && !cells.empty(); ++j) {
     if (largeFlag[j]) continue;
     const Span r = spanOf(j);
     for (int32_t cx = r.x0; cx <= r.x1; ++cx)
       for (int32_t cy = r.y0; cy <= r.y1; ++cy) {
         const uint64_t here = key(cx, cy);
-        auto it = std::lower_bound(cells.begin(), cells.end(), here, byKey);
-        for (; it != cells.end() && it->key == here; ++it)
-          if (meetsIn(it->box, j, here)) TestPair(it->box, j);
+        const uint32_t first = firstIn(here);
+        if (first == kNone) continue;
+        for (size_t e = first; e < cells.size() && cells[e].key == here; ++e)
+          if (meetsIn(cells[e].box, j, here)) TestPair(cells[e].box, j);
       }
   }
   // Large boxes: a moving one against every other box, a still one against every mover; a
