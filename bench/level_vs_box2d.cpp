@@ -48,6 +48,7 @@ constexpr float kStep = 0.02f;
 constexpr float kBulletSpeed = 20.f;
 constexpr int kEnemyLayer = 10;
 constexpr int kBatch = 20;  // steps timed together, alternating between the two worlds
+constexpr int kWarmUpSteps = 100;  // 2 s of play before the scaling figures are timed
 
 // The same random numbers on both sides.
 struct Lcg {
@@ -68,7 +69,7 @@ struct BoxDesc {
 struct EnemyDesc {
   BoxDesc box;
   b2Vec2 a, b;
-  float speed, vision;
+  float speed, vision, turnRate;
 };
 
 struct BulletDesc {
@@ -146,7 +147,8 @@ class EngineLevel {
         if (!e->puntoA || !e->puntoB) continue;
         const bs::Vec3 a = e->puntoA->Position(), b = e->puntoB->Position();
         l.enemies.push_back(
-            {::Describe(*c), b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), e->speed, e->rangoVision});
+            {::Describe(*c), b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), e->speed, e->rangoVision,
+             e->rotSpeed});
       } else if (o.tag == "Player") {
         l.player.push_back(::Describe(*c));
       } else if (o.tag == "BalaEnemy") {
@@ -233,7 +235,10 @@ class EngineLevel {
 
 class RawLevel : b2ContactListener {
  public:
-  explicit RawLevel(const Layout& l) : world_(b2Vec2(0.f, 0.f)) {
+  // Turning enemies come round to their way a share of the angle a step, as the game's do;
+  // else they face it at once.
+  explicit RawLevel(const Layout& l, bool turning = false)
+      : world_(b2Vec2(0.f, 0.f)), turning_(turning) {
     world_.SetAllowSleeping(false);
     world_.SetContactListener(this);
     for (const BoxDesc& w : l.walls) Static(w, kWall);
@@ -246,6 +251,7 @@ class RawLevel : b2ContactListener {
       en.target = e.b;
       en.speed = e.speed;
       en.vision = e.vision;
+      en.turnRate = e.turnRate;
       enemies_.push_back(en);
     }
     for (const BulletDesc& b : l.bullets) {
@@ -284,7 +290,7 @@ class RawLevel : b2ContactListener {
   struct Enemy {
     b2Body* body;
     b2Vec2 a, b, target;
-    float speed, vision;
+    float speed, vision, turnRate;
   };
   struct Closest : b2RayCastCallback {
     b2Fixture* hit = nullptr;
@@ -310,7 +316,10 @@ class RawLevel : b2ContactListener {
     b2Vec2 next = len <= reach ? e.target : p + (reach / len) * d;
     if (len <= reach) e.target = e.target == e.a ? e.b : e.a;
     const float facing = std::atan2(d.y, d.x) - b2_pi * 0.5f;
-    e.body->SetTransform(next, facing);
+    if (!turning_) return e.body->SetTransform(next, facing);
+    // The shorter way round, by the share the game's enemies turn in a step.
+    const float turn = std::remainder(facing - angle, 2.f * b2_pi);
+    e.body->SetTransform(next, angle + turn * std::min(1.f, kStep * e.turnRate));
   }
   void BeginContact(b2Contact*) override { ++touches; }
   b2Body* Static(const BoxDesc& d, uint16 category) { return Body(b2_staticBody, d, category); }
@@ -339,6 +348,7 @@ class RawLevel : b2ContactListener {
   }
 
   b2World world_;
+  bool turning_;
   std::vector<Enemy> enemies_;
   std::vector<b2Body*> bullets_;
 };
@@ -409,10 +419,13 @@ void BM_LevelScaling(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   const Room room = static_cast<Room>(state.range(1));
   EngineLevel base(0, 0);
-  RawLevel baseRaw(base.Describe());
+  RawLevel baseRaw(base.Describe(), true);
   EngineLevel engine(0, cells, room);
-  RawLevel raw(engine.Describe());
-  for (int i = 0; i < kBatch; ++i) base.Step(), baseRaw.Step(), engine.Step(), raw.Step();
+  RawLevel raw(engine.Describe(), true);
+  // An enemy starts its patrol a second in, when its first return-to-patrol call comes due;
+  // until then it stands looking along its long axis, and its pending calls are still piling
+  // up. Timing starts once every side walks and holds as many calls as it ever will.
+  for (int i = 0; i < kWarmUpSteps; ++i) base.Step(), baseRaw.Step(), engine.Step(), raw.Step();
   struct Side {
     std::vector<double> us;  // per step, one entry a batch
     double patrol = 0, collide = 0, solve = 0, toi = 0;
@@ -471,6 +484,7 @@ void BM_LevelScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelScaling)
     ->ArgsProduct({{10, 30, 100, 300, 1000}, {0, 1, 2}})
+    ->MinTime(2)  // a batch at 1000 rooms is a third of a second of all four sides
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
