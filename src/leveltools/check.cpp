@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <random>
 
@@ -15,23 +16,27 @@ namespace lt {
 
 const double kFrameTimes[3] = {1.0 / 50, 1.0 / 60, 1.0 / 120};
 
-Window FindWindow(const std::function<bool(double)>& wins, double step, double need, double cap) {
+namespace {
+
+// The search on whole steps: ask(k) says whether an offset of k steps still wins.
+template <class Ask>
+Window SearchWindow(Ask&& ask, double step, double need, double cap) {
   Window w;
   w.runs = 1;
-  if (!wins(0)) return w;
+  if (!ask(0)) return w;
   w.centreWins = true;
   int l = 0, r = 0;
   bool lf = false, rf = false;
-  auto run = [&](double off) {
+  auto run = [&](int k) {
     ++w.runs;
-    return wins(off);
+    return ask(k);
   };
   // Every step counts until the window is wide enough: a hole there is a real fault.
   while ((!lf || !rf) && (l + r) * step < need - 1e-9) {
     if (!rf && (r <= l || lf)) {
-      if (run((r + 1) * step)) ++r; else rf = true;
+      if (run(r + 1)) ++r; else rf = true;
     } else if (!lf) {
-      if (run(-(l + 1) * step)) ++l; else lf = true;
+      if (run(-(l + 1))) ++l; else lf = true;
     }
   }
   const int capSteps = static_cast<int>(std::lround(cap / step));
@@ -42,7 +47,7 @@ Window FindWindow(const std::function<bool(double)>& wins, double step, double n
     int fail = -1;
     while (k < capSteps) {
       const int next = std::min(capSteps, k + g);
-      if (run(side * next * step)) {
+      if (run(side * next)) {
         k = next;
         g *= 2;
       } else {
@@ -52,12 +57,44 @@ Window FindWindow(const std::function<bool(double)>& wins, double step, double n
     }
     while (fail > k + 1) {
       const int mid = (k + fail) / 2;
-      if (run(side * mid * step)) k = mid; else fail = mid;
+      if (run(side * mid)) k = mid; else fail = mid;
     }
   }
   w.lo = -l * step;
   w.hi = r * step;
   return w;
+}
+
+}  // namespace
+
+Window FindWindow(const std::function<bool(double)>& wins, double step, double need, double cap) {
+  return SearchWindow([&](int k) { return wins(k * step); }, step, need, cap);
+}
+
+Window FindWindow(const std::function<bool(double)>& wins, double step, double need, double cap,
+                  int jobs) {
+  if (jobs <= 1) return FindWindow(wins, step, need, cap);
+  // Each round replays the search on the answers known so far, guessing that every probe not
+  // yet run still wins, and runs the first `jobs` probes it asked for side by side. A probe's
+  // answer depends on its offset alone, so the search ends with the window, and the count of
+  // runs, that one probe at a time finds; guesses past a failure cost runs, not results.
+  std::map<int, bool> known;
+  for (;;) {
+    std::vector<int> ask;
+    const Window w = SearchWindow(
+        [&](int k) {
+          if (auto it = known.find(k); it != known.end()) return it->second;
+          if (ask.size() < static_cast<size_t>(jobs) &&
+              std::find(ask.begin(), ask.end(), k) == ask.end())
+            ask.push_back(k);
+          return true;
+        },
+        step, need, cap);
+    if (ask.empty()) return w;
+    std::vector<char> answers(ask.size());
+    ParallelFor(ask.size(), jobs, [&](size_t i) { answers[i] = wins(ask[i] * step); });
+    for (size_t i = 0; i < ask.size(); ++i) known[ask[i]] = answers[i];
+  }
 }
 
 namespace {
@@ -279,6 +316,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   const size_t nShots = sol.shots.size();
   std::vector<Window> windows(nShots);
   const double cap = opt.table ? 3.0 : 0.0;
+  const int windowJobs = SharedJobs(opt.jobs, nShots);
   ParallelFor(nShots, opt.jobs, [&](size_t i) {
     if (i >= canon.shotFrom.size()) return;
     const bs::Vec2 from = canon.shotFrom[i];
@@ -290,7 +328,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
           ++runs;
           return threeMedals(RunLevel(contentDir, level, s));
         },
-        kWindowStep, kMinWindow, cap);
+        kWindowStep, kMinWindow, cap, windowJobs);
   });
   out.narrowest = 1e9;
   for (size_t i = 0; i < nShots; ++i) {

@@ -19,6 +19,10 @@ struct Window {
 };
 Window FindWindow(const std::function<bool(double offset)>& wins, double step, double need,
                   double cap);
+// The same window with up to `jobs` probes run at once (`wins` is then called from several
+// threads, and for some offsets the search does not need); `runs` counts what it needed.
+Window FindWindow(const std::function<bool(double offset)>& wins, double step, double need,
+                  double cap, int jobs);
 
 struct CheckOptions {
   int jobs = 1;

@@ -10,6 +10,12 @@ namespace lt {
 
 inline int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
+// The threads each of `tasks` tasks run side by side may use so that together they fill `jobs`.
+inline int SharedJobs(int jobs, size_t tasks) {
+  const int n = static_cast<int>(std::max<size_t>(1, tasks));
+  return std::max(1, (jobs + n - 1) / n);
+}
+
 // fn(i) for i in [0, n) on up to `jobs` threads; each run owns its whole world, so the calls
 // share nothing but what fn writes into its own slot.
 inline void ParallelFor(size_t n, int jobs, const std::function<void(size_t)>& fn) {

@@ -308,6 +308,8 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     double narrowest = 0;
   };
   std::vector<Centred> centred(top.size());
+  // Each window's probes go side by side too: a few long searches would leave most threads idle.
+  const int centringJobs = SharedJobs(o.jobs, top.size());
   ParallelFor(top.size(), o.jobs, [&](size_t ti) {
     std::vector<Shot> shots = top[ti].shots;
     double narrowest = 1e9;
@@ -322,7 +324,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
         return keepsScore(s);
       };
       const Window w = FindWindow([&](double off) { return off == 0 || tryAt(off, nullptr); },
-                                  0.05, 0.0, 4.0);
+                                  0.05, 0.0, 4.0, centringJobs);
       narrowest = std::min(narrowest, w.Width());
       std::vector<Shot> moved;
       if (w.Width() > 0.1 && tryAt((w.lo + w.hi) / 2, &moved)) shots = moved;
@@ -403,6 +405,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     if (i < fin.banksPerShot.size()) sh.banks = fin.banksPerShot[i], sh.kills = fin.killsPerShot[i];
   }
   std::vector<Window> windows(sol.shots.size());
+  const int windowJobs = SharedJobs(o.jobs, sol.shots.size());
   ParallelFor(sol.shots.size(), o.jobs, [&](size_t i) {
     const bs::Vec2 from = sol.shots[i].from;
     windows[i] = FindWindow(
@@ -414,7 +417,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
           const RunResult r = RunLevel(contentDir, level, s);
           return r.outcome == Outcome::Won && r.medals == 3;
         },
-        kWindowStep, kMinWindow, 3.0);
+        kWindowStep, kMinWindow, 3.0, windowJobs);
   });
   for (size_t i = 0; i < sol.shots.size(); ++i) {
     sol.shots[i].windowLo = sol.shots[i].angle + windows[i].lo;

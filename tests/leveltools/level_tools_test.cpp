@@ -3,6 +3,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <cmath>
@@ -208,6 +211,67 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
     const lt::LevelCheck c = CheckFile(Level(k.level).file, path);
     EXPECT_TRUE(c.problems.empty()) << Problems(c);
   }
+}
+
+// Run side by side, a window's probes must give the window, and the count of runs, that one
+// probe at a time gives, whatever the shape of the wins around the shot.
+TEST(LevelWindow, ProbesSideBySideFindWhatOneAtATimeFinds) {
+  struct Pattern {
+    const char* name;
+    int lo, hi;            // wins for whole steps in [lo, hi]...
+    int holeLo, holeHi;    // ...except in [holeLo, holeHi]
+  };
+  const Pattern patterns[] = {{"wide", -137, 211, 1, 0},   {"hole near the shot", -50, 50, 7, 7},
+                              {"centre fails", -9, 9, 0, 0}, {"narrow", -3, 2, 1, 0},
+                              {"one side", 0, 400, 1, 0},    {"hole past the need", -200, 200, 40, 45},
+                              {"everywhere", -9999, 9999, 1, 0}};
+  struct Search {
+    double step, need, cap;
+  };
+  const Search searches[] = {{lt::kWindowStep, lt::kMinWindow, 3.0}, {0.05, 0.0, 4.0},
+                             {lt::kWindowStep, lt::kMinWindow, 0.0}};
+  std::atomic<int> inFlight{0}, mostInFlight{0};
+  for (const Pattern& p : patterns)
+    for (const Search& se : searches) {
+      bool sideBySide = false;
+      auto wins = [&](double off) {
+        if (sideBySide) {  // long enough for the probes of a round to overlap
+          const int now = ++inFlight;
+          for (int m = mostInFlight; now > m && !mostInFlight.compare_exchange_weak(m, now);) {}
+          std::this_thread::sleep_for(std::chrono::microseconds(300));
+          --inFlight;
+        }
+        const long k = std::lround(off / se.step);
+        return k >= p.lo && k <= p.hi && !(k >= p.holeLo && k <= p.holeHi);
+      };
+      const lt::Window one = lt::FindWindow(wins, se.step, se.need, se.cap);
+      sideBySide = true;
+      for (int jobs : {2, 3, 8}) {
+        const lt::Window many = lt::FindWindow(wins, se.step, se.need, se.cap, jobs);
+        const std::string what = std::string(p.name) + ", step " + std::to_string(se.step) +
+                                 ", cap " + std::to_string(se.cap) + ", jobs " + std::to_string(jobs);
+        EXPECT_EQ(many.lo, one.lo) << what;
+        EXPECT_EQ(many.hi, one.hi) << what;
+        EXPECT_EQ(many.runs, one.runs) << what;
+        EXPECT_EQ(many.centreWins, one.centreWins) << what;
+      }
+    }
+  EXPECT_GT(mostInFlight.load(), 1) << "the probes never ran side by side";
+}
+
+// The whole search on one thread and on four: the same solution, windows and all.
+TEST(LevelSolve, FindsTheSameSolutionOnOneThreadAsOnFour) {
+  std::string texts[2];
+  for (int jobs : {1, 4}) {
+    lt::SolveOptions o;
+    o.jobs = jobs;
+    o.budget = 120;
+    lt::SolveResult r = lt::Solve(kContent, Level("TestBank"), o);
+    ASSERT_TRUE(r.found) << r.error;
+    r.solution.search = lt::Json::object();  // threads, time and runs are the search's own
+    texts[jobs > 1] = lt::SolutionText(r.solution);
+  }
+  EXPECT_EQ(texts[0], texts[1]);
 }
 
 // The tools run their hosts with the advert and consent services answering on the main loop
