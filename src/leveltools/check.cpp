@@ -4,10 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "leveltools/level_info.h"
 #include "leveltools/parallel.h"
@@ -74,14 +78,40 @@ Window FindWindow(const std::function<bool(double)>& wins, double step, double n
 Window FindWindow(const std::function<bool(double)>& wins, double step, double need, double cap,
                   int jobs) {
   if (jobs <= 1) return FindWindow(wins, step, need, cap);
-  // Each round replays the search on the answers known so far, guessing that every probe not
-  // yet run still wins, and runs the first `jobs` probes it asked for side by side. A probe's
-  // answer depends on its offset alone, so the search ends with the window, and the count of
-  // runs, that one probe at a time finds; guesses past a failure cost runs, not results.
+  // Whenever an answer comes, the search is replayed on the answers known so far, guessing
+  // that every probe not yet run still wins, and the first `jobs` probes it asks for are what
+  // the threads run next. A probe's answer depends on its offset alone, so the search ends
+  // with the window, and the count of runs, that one probe at a time finds; guesses past a
+  // failure cost runs, not results.
+  std::mutex mutex;
+  std::condition_variable changed;
   std::map<int, bool> known;
+  std::set<int> started;  // queued or running
+  std::deque<int> queue;
+  bool done = false;
+  long answers = 0;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < jobs; ++t)
+    pool.emplace_back([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      for (;;) {
+        changed.wait(lock, [&] { return done || !queue.empty(); });
+        if (done) return;
+        const int k = queue.front();
+        queue.pop_front();
+        lock.unlock();
+        const bool a = wins(k * step);
+        lock.lock();
+        known[k] = a;
+        ++answers;
+        changed.notify_all();
+      }
+    });
+  std::unique_lock<std::mutex> lock(mutex);
+  Window w;
   for (;;) {
     std::vector<int> ask;
-    const Window w = SearchWindow(
+    w = SearchWindow(
         [&](int k) {
           if (auto it = known.find(k); it != known.end()) return it->second;
           if (ask.size() < static_cast<size_t>(jobs) &&
@@ -90,11 +120,21 @@ Window FindWindow(const std::function<bool(double)>& wins, double step, double n
           return true;
         },
         step, need, cap);
-    if (ask.empty()) return w;
-    std::vector<char> answers(ask.size());
-    ParallelFor(ask.size(), jobs, [&](size_t i) { answers[i] = wins(ask[i] * step); });
-    for (size_t i = 0; i < ask.size(); ++i) known[ask[i]] = answers[i];
+    if (ask.empty()) break;
+    // What is queued and no longer wanted gives way; what runs finishes.
+    for (int k : queue) started.erase(k);
+    queue.clear();
+    for (int k : ask)
+      if (started.insert(k).second) queue.push_back(k);
+    changed.notify_all();
+    const long seen = answers;
+    changed.wait(lock, [&] { return answers != seen; });
   }
+  done = true;
+  changed.notify_all();
+  lock.unlock();
+  for (std::thread& t : pool) t.join();
+  return w;
 }
 
 namespace {
