@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <thread>
 
 #include "data_test_support.h"
 #include "platform/data/content.h"
 #include "platform/data/scene_loader.h"
+#include "platform/services/json_text.h"
 
 namespace bs::datatest {
 namespace {
@@ -339,6 +341,33 @@ TEST(SceneLoader, ObjectsPlacedFromTemplatesAreCopiesWithTheirOwnParts) {
     HeadlessHost h2(OptionsFor(dir), RegisterForTests);
     EXPECT_FALSE(LoadSceneFile(h2.world(), dir.path(), "bad.json", &err));
     EXPECT_NE(err.find("\"template\""), std::string::npos) << err;
+  }
+}
+
+// Threads keep tables of their own in front of the shared one; a text is still parsed once
+// for the whole process, and an edited text or a broken one is never taken for another.
+TEST(SharedParse, OneDocumentPerTextOnEveryThread) {
+  const std::string text = R"({"objects": [], "comment": "shared parse test"})";
+  std::string err;
+  const auto here = ParseJsonTextShared(text, &err);
+  ASSERT_NE(here, nullptr) << err;
+  std::shared_ptr<const Json> there, again;
+  std::thread([&] {
+    there = ParseJsonTextShared(text, nullptr);
+    again = ParseJsonTextShared(text, nullptr);
+  }).join();
+  EXPECT_EQ(there.get(), here.get());
+  EXPECT_EQ(again.get(), here.get());
+  EXPECT_EQ(ParseJsonTextShared(text, nullptr).get(), here.get());
+
+  const auto edited = ParseJsonTextShared(text + " ", nullptr);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NE(edited.get(), here.get());
+  EXPECT_EQ(*edited, *here);
+  for (int i = 0; i < 2; ++i) {
+    err.clear();
+    EXPECT_EQ(ParseJsonTextShared(R"({"objects": [)", &err), nullptr);
+    EXPECT_FALSE(err.empty());
   }
 }
 

@@ -115,24 +115,42 @@ std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& tex
                                                           std::string* error) {
   // Bounded: past this much text the cache starts again, so a long run never hoards.
   constexpr size_t kMaxCachedBytes = 32u << 20;
+  // Each thread looks in its own table first: the level tools' threads load scenes side by
+  // side, and a shared table's lock, taken for every file of every load, made them queue.
+  using Table = std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>>;
+  constexpr size_t kMaxThreadBytes = 4u << 20;
+  thread_local Table mine;
+  thread_local size_t mineBytes = 0;
+  if (auto it = mine.find(text); it != mine.end()) return it->second;
+  auto keep = [&](const std::shared_ptr<const nlohmann::json>& doc) {
+    if (mineBytes + text.size() > kMaxThreadBytes) {
+      mine.clear();
+      mineBytes = 0;
+    }
+    if (mine.emplace(text, doc).second) mineBytes += text.size();
+    return doc;
+  };
   static std::mutex mutex;
-  static std::unordered_map<std::string, std::shared_ptr<const nlohmann::json>> parsed;
+  static Table parsed;
   static size_t cachedBytes = 0;
+  std::shared_ptr<const nlohmann::json> found;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = parsed.find(text);
-    if (it != parsed.end()) return it->second;
+    if (auto it = parsed.find(text); it != parsed.end()) found = it->second;
   }
+  if (found) return keep(found);
   auto doc = std::make_shared<nlohmann::json>();
   if (!ParseJsonText(text, doc.get(), error)) return nullptr;
   std::shared_ptr<const nlohmann::json> shared = std::move(doc);
-  std::lock_guard<std::mutex> lock(mutex);
-  if (cachedBytes + text.size() > kMaxCachedBytes) {
-    parsed.clear();
-    cachedBytes = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (cachedBytes + text.size() > kMaxCachedBytes) {
+      parsed.clear();
+      cachedBytes = 0;
+    }
+    if (parsed.emplace(text, shared).second) cachedBytes += text.size();
   }
-  if (parsed.emplace(text, shared).second) cachedBytes += text.size();
-  return shared;
+  return keep(shared);
 }
 
 bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error) {
