@@ -14,18 +14,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool ReadJson(const std::string& path, Json* out, std::string* error) {
+// Shared parses: the level tools start thousands of hosts on one content folder.
+std::shared_ptr<const Json> ReadJson(const std::string& path, std::string* error) {
   std::string text, why;
   bool missing = false;
   if (!ReadTextFile(path, &text, &missing, &why)) {
     if (error) *error = path + ": " + (missing ? "file not found" : why);
-    return false;
+    return nullptr;
   }
-  if (!ParseJsonText(text, out, &why)) {
-    if (error) *error = path + ": broken JSON: " + why;
-    return false;
-  }
-  return true;
+  std::shared_ptr<const Json> doc = ParseJsonTextShared(text, &why);
+  if (!doc && error) *error = path + ": broken JSON: " + why;
+  return doc;
 }
 
 bool Fail(std::string* error, const std::string& text) {
@@ -37,8 +36,9 @@ bool Fail(std::string* error, const std::string& text) {
 
 bool LoadSceneList(const std::string& contentDir, SceneList* out, std::string* error) {
   const std::string path = contentDir + "/scenes.json";
-  Json doc;
-  if (!ReadJson(path, &doc, error)) return false;
+  const std::shared_ptr<const Json> read = ReadJson(path, error);
+  if (!read) return false;
+  const Json& doc = *read;
   if (!doc.is_array()) return Fail(error, path + ": expected an array of scenes");
   SceneList list;
   std::set<int> indices;
@@ -71,8 +71,9 @@ bool LoadSceneList(const std::string& contentDir, SceneList* out, std::string* e
 
 bool LoadClipList(const std::string& contentDir, Assets* assets, std::string* error) {
   const std::string path = contentDir + "/clips.json";
-  Json doc;
-  if (!ReadJson(path, &doc, error)) return false;
+  const std::shared_ptr<const Json> read = ReadJson(path, error);
+  if (!read) return false;
+  const Json& doc = *read;
   if (!doc.is_array()) return Fail(error, path + ": expected an array of clips");
   std::map<std::string, AudioClip> clips;
   for (size_t i = 0; i < doc.size(); ++i) {

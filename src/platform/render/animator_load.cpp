@@ -313,13 +313,14 @@ bool LoadAnimatorControllers(const std::string& dir, const Registry& registry, A
     const std::string where = (fs::path(dir) / p.filename()).string();
     std::string text, err;
     bool missing = false;
-    Json j;
-    if (!ReadTextFile(p.string(), &text, &missing, &err) || !ParseJsonText(text, &j, &err)) {
+    // Shared parses: the level tools load these files for every run.
+    std::shared_ptr<const Json> j;
+    if (!ReadTextFile(p.string(), &text, &missing, &err) || !(j = ParseJsonTextShared(text, &err))) {
       if (error) *error = where + ": " + err;
       return false;
     }
     auto ac = std::make_shared<AnimatorController>();
-    if (!ParseAnimatorController(j, p.stem().string(), where, registry, ac.get(), error))
+    if (!ParseAnimatorController(*j, p.stem().string(), where, registry, ac.get(), error))
       return false;
     loaded.push_back(std::move(ac));
   }

@@ -64,9 +64,11 @@ std::string ResponseInfo::ToString() const {
 
 bool ParseCreatives(const std::string& text, const std::string& shownAs,
                     std::vector<AdCreative>* out, std::string* error) {
-  nlohmann::json doc;
   std::string err;
-  if (!ParseJsonText(text, &doc, &err)) return *error = shownAs + ": " + err, false;
+  // Shared: the level tools start a host, and so read the creatives, for every run.
+  const std::shared_ptr<const nlohmann::json> parsed = ParseJsonTextShared(text, &err);
+  if (!parsed) return *error = shownAs + ": " + err, false;
+  const nlohmann::json& doc = *parsed;
   auto list = doc.is_object() ? doc.find("creatives") : doc.end();
   if (!doc.is_object() || list == doc.end() || !list->is_array())
     return *error = shownAs + ": expected {\"creatives\": [...]}", false;

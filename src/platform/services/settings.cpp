@@ -67,11 +67,13 @@ Settings Settings::Load(const std::string& path, std::vector<std::string>* error
     if (!missing) report(why + "; using the default of every setting");
     return settings;
   }
-  nlohmann::json root;
-  if (!ParseJsonText(text, &root, &why)) {
+  // Shared: the level tools start a host, and so read these settings, for every run.
+  const std::shared_ptr<const nlohmann::json> parsed = ParseJsonTextShared(text, &why);
+  if (!parsed) {
     report(why + "; using the default of every setting");
     return settings;
   }
+  const nlohmann::json& root = *parsed;
   if (!root.is_object()) {
     report("expected a JSON object of settings; using the default of every setting");
     return settings;
