@@ -41,6 +41,11 @@ void Enemy::OnFirstFrame() {
   giroVec = sentidoGiro ? Vec3{0.f, 0.f, -1.f} : Vec3{0.f, 0.f, 1.f};
 }
 
+int Enemy::Op(int& id, const char* name) {
+  if (id < 0) id = OperationId(name);
+  return id;
+}
+
 void Enemy::OnPhysicsStep() {
   if (dead) return;
 
@@ -61,15 +66,15 @@ void Enemy::OnPhysicsStep() {
   // time and the return to patrol.
   if (hit && hit->collider->object().tag == "Player") {
     walk = false;
-    CancelCalls("FinDetectar");
-    ScheduleCall("Detectar", tiempoReaccion);
+    CancelCalls(Op(finDetectarOp, "FinDetectar"));
+    ScheduleCall(Op(detectarOp, "Detectar"), tiempoReaccion);
   } else {
-    ScheduleCall("FinDetectar", tiempoVolverAPatrullar);
+    ScheduleCall(Op(finDetectarOp, "FinDetectar"), tiempoVolverAPatrullar);
   }
 
   if (anim) {
-    anim->SetBool("shoot", shoot);
-    anim->SetBool("walk", walk);
+    anim->SetBool(shootParam, "shoot", shoot);
+    anim->SetBool(walkParam, "walk", walk);
   }
   if (walk) Patrullar();
 }
@@ -91,13 +96,13 @@ void Enemy::Patrullar() {
   self.SetRotation(Quat::Slerp(self.Rotation(), wanted, dt * rotSpeed));
   self.SetPosition(bs::MoveTowards2D(pos, goal, speed * dt));
 
-  if (anim) anim->SetBool("walk", walk);
+  if (anim) anim->SetBool(walkParam, "walk", walk);
 }
 
 void Enemy::Detectar() { shoot = true; }
 
 void Enemy::FinDetectar() {
-  CancelCalls("Detectar");
+  CancelCalls(Op(detectarOp, "Detectar"));
   shoot = false;
   walk = true;
 }

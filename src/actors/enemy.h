@@ -3,6 +3,7 @@
 
 #include "platform/core/component.h"
 #include "platform/math/vec.h"
+#include "platform/render/anim_param.h"
 
 namespace bs {
 class Animator;
@@ -57,6 +58,7 @@ class Enemy : public bs::Component {
   void ContadorMuertes();
 
   void Morir(const bs::Collider& bala);
+  int Op(int& id, const char* name);
   void Patrullar();
 
   bs::Object* target = nullptr;
@@ -68,4 +70,7 @@ class Enemy : public bs::Component {
   GameControl* gCon = nullptr;
   bs::AudioSource* enemyAudio = nullptr;
   SoundControl* sCon = nullptr;
+  // Looked up once: the step sets them and schedules one of the calls every time.
+  bs::AnimParamHandle shootParam, walkParam;
+  int detectarOp = -1, finDetectarOp = -1;
 };

@@ -14,8 +14,8 @@
 #include "platform/services/json_text.h"
 #include "platform/ui/image.h"
 #include "platform/ui/register_ui.h"
-#include "support/test_services.h"
 #include "support/scratch.h"
+#include "support/test_services.h"
 
 namespace bs {
 namespace {
@@ -248,6 +248,33 @@ TEST_F(AnimatorTest, CopiesOfATemplateAnimateOnTheirOwn) {
   Frames(1);
   EXPECT_EQ(a->GetComponent<Animator>()->CurrentStateName(), "Shoot");
   EXPECT_EQ(b->GetComponent<Animator>()->CurrentStateName(), "Idle");
+}
+
+// A handle found on one animator keeps setting that parameter there, also when it was made
+// before the controller's own parameters joined; used on another animator (a copy) it looks
+// again and sets that one's.
+TEST_F(AnimatorTest, AHandleSetsTheNamedParameterOfTheAnimatorItIsUsedOn) {
+  AddController("enemy", kEnemy);
+  Object* t = world->NewTemplate("EnemyTemplate");
+  t->AddComponent<SpriteRenderer>();
+  t->AddComponent<Gunman>();
+  t->AddComponent<Animator>()->controller = "enemy";
+  Animator* a = world->Spawn(t, {}, {})->GetComponent<Animator>();
+  Animator* b = world->Spawn(t, {}, {})->GetComponent<Animator>();
+  AnimParamHandle shoot;
+  a->SetBool(shoot, "shoot", true);  // before the controller is read
+  b->SetBool("walk", false);         // b's parameters come in another order
+  Frames(2);
+  EXPECT_EQ(a->CurrentStateName(), "Shoot");
+  EXPECT_EQ(b->CurrentStateName(), "Idle");
+  a->SetBool(shoot, "shoot", false);
+  EXPECT_FALSE(a->GetBool("shoot"));
+  b->SetBool(shoot, "shoot", true);
+  Frames(2);
+  EXPECT_EQ(a->CurrentStateName(), "Idle");
+  EXPECT_EQ(b->CurrentStateName(), "Shoot");
+  EXPECT_FALSE(a->GetBool("shoot"));
+  EXPECT_FALSE(b->GetBool("walk"));
 }
 
 struct BadController {

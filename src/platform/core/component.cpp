@@ -23,18 +23,32 @@ void Component::ScheduleCall(const std::string& operation, float delaySeconds) {
   if (object_->destroyed()) return;
   int op = type_->FindOperation(operation);
   if (op < 0) return ReportUnknown(*this, "operation", operation);
-  World& w = world();
-  // A delay that is not a number has no place among the due times: refused, and said so.
-  if (!w.scheduler().Schedule(*this, static_cast<uint32_t>(op), w.NowPrecise() + delaySeconds))
-    if (Log* log = services().log)
-      log->Error("delayed call \"" + operation + "\" on " + type_->name + " of \"" +
-                 object_->Path() + "\" not scheduled: its delay is not a number");
+  ScheduleCall(op, delaySeconds);
 }
 
 void Component::CancelCalls(const std::string& operation) {
   int op = type_->FindOperation(operation);
   if (op < 0) return ReportUnknown(*this, "operation", operation);
-  world().scheduler().Cancel(*this, static_cast<uint32_t>(op));
+  CancelCalls(op);
+}
+
+int Component::OperationId(const std::string& operation) const {
+  return type_->FindOperation(operation);
+}
+
+void Component::ScheduleCall(int op, float delaySeconds) {
+  if (object_->destroyed() || op < 0) return;
+  World& w = world();
+  // A delay that is not a number has no place among the due times: refused, and said so.
+  if (!w.scheduler().Schedule(*this, static_cast<uint32_t>(op), w.NowPrecise() + delaySeconds))
+    if (Log* log = services().log)
+      log->Error("delayed call \"" + type_->operations[static_cast<size_t>(op)].name + "\" on " +
+                 type_->name + " of \"" + object_->Path() +
+                 "\" not scheduled: its delay is not a number");
+}
+
+void Component::CancelCalls(int op) {
+  if (op >= 0) world().scheduler().Cancel(*this, static_cast<uint32_t>(op));
 }
 
 int Component::PendingCalls(const std::string& operation) const {

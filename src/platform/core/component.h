@@ -109,6 +109,11 @@ class Component {
   // the next pass of delayed calls, an infinite one never runs.
   void ScheduleCall(const std::string& operation, float delaySeconds);
   void CancelCalls(const std::string& operation);
+  // The same by an operation's number on this component's type (-1 if it has no such
+  // operation), for calls made every step: the name is looked up once.
+  int OperationId(const std::string& operation) const;
+  void ScheduleCall(int operationId, float delaySeconds);
+  void CancelCalls(int operationId);
   int PendingCalls(const std::string& operation) const;
   // Runs a registered operation now (bindings, animation events). False if unknown.
   bool CallOperation(const std::string& operation);

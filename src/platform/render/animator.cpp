@@ -58,6 +58,18 @@ void Animator::SetBool(const std::string& name, bool value) {
   params_.push_back({name, value, false});
 }
 
+// Parameters are only ever added, so a place once found stays this parameter's.
+void Animator::SetBool(AnimParamHandle& handle, const char* name, bool value) {
+  if (handle.owner == this) {
+    params_[handle.index].value = value;
+    return;
+  }
+  const std::string n(name);
+  SetBool(n, value);
+  handle.owner = this;
+  handle.index = static_cast<size_t>(FindParam(n) - params_.data());
+}
+
 bool Animator::GetBool(const std::string& name) const {
   const Param* p = FindParam(name);
   return p && p->value;
@@ -128,8 +140,7 @@ bool Animator::Holds(const AnimTransition& t) const {
   // while an event at its end is still ahead of the window.
   if (t.hasExitTime) {
     const double len = resolved_->states[static_cast<size_t>(state_)].clip.length;
-    if (len > 0.0 ? time_ < static_cast<double>(t.exitTime) * len : t.exitTime > 0.f)
-      return false;
+    if (len > 0.0 ? time_ < static_cast<double>(t.exitTime) * len : t.exitTime > 0.f) return false;
   }
   for (const AnimCondition& c : t.conditions) {
     const bool v =

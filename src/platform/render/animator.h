@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/render/anim_param.h"
 #include "platform/render/animator_controller.h"
 
 namespace bs {
@@ -23,6 +24,8 @@ class Animator : public Component {
 
   // Parameters the controller does not declare are kept but change nothing.
   void SetBool(const std::string& name, bool value);
+  // The same, for a caller that sets it every step: `handle` keeps where it is.
+  void SetBool(AnimParamHandle& handle, const char* name, bool value);
   bool GetBool(const std::string& name) const;
   // A trigger stays set until a transition uses it or it is reset.
   void SetTrigger(const std::string& name);
