@@ -177,9 +177,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter {
   void Sync(bool full);
   void SyncChanges();
   // Takes the world's notes of what changed: parts queued for queries, colliders marked for
-  // the step; the moved objects are left in `moved`.
-  void TakeWorldChanges();
-  void MarkMoved(const Object& o);
+  // the step, and, when asked, bodies moved by code gathered for queries.
+  void TakeWorldChanges(bool gatherPoses);
+  void MarkMoved(const Object& o, bool gatherPoses);
   bool FieldsAsRead(const BoxCollider& c);
   void QueueParts(const Object& o);
   void Queue(Rigidbody* rb);

@@ -89,8 +89,7 @@ void PhysicsWorld::Impl::Sync(bool full) {
   if (!full) return SyncChanges();
   Discover();
   if (holes) Compact();
-  TakeWorldChanges();
-  moved.clear();
+  TakeWorldChanges(false);
   for (Rigidbody* rb : bodies)
     if (MatchBody(*rb)) ApplyBodySettings(*rb);
   // A body made or dropped, a rigid body come or gone, or new layer rules: every collider.
@@ -120,7 +119,7 @@ void PhysicsWorld::Impl::Sync(bool full) {
 void PhysicsWorld::Impl::SyncChanges() {
   Discover();
   if (holes) Compact();
-  TakeWorldChanges();
+  TakeWorldChanges(true);
   auto bySlot = [](const auto* a, const auto* b) { return a->impl()->slot < b->impl()->slot; };
   std::sort(pendingBodies.begin(), pendingBodies.end(), bySlot);
   for (Rigidbody* rb : pendingBodies) {
@@ -140,21 +139,6 @@ void PhysicsWorld::Impl::SyncChanges() {
     if (rb->impl()->body && rb->impl()->massDirty) ApplyMass(*rb);
   }
   massPending.clear();
-  // Bodies moved by code: on a moved object or below it.
-  auto gather = [this](const Object& o, auto& self) -> void {
-    for (const auto& k : o.components())
-      if (&k->type() == rigidbodyType) {
-        auto* rb = static_cast<Rigidbody*>(k.get());
-        Rigidbody::Impl& r = *rb->impl();
-        if (r.slot >= 0 && r.body && !r.poseQueued) {
-          r.poseQueued = true;
-          posePending.push_back(rb);
-        }
-      }
-    for (const Object* child : o.children()) self(*child, self);
-  };
-  for (Object* o : moved) gather(*o, gather);
-  moved.clear();
   std::sort(posePending.begin(), posePending.end(), bySlot);
   for (Rigidbody* rb : posePending) {
     rb->impl()->poseQueued = false;
@@ -181,17 +165,30 @@ bool PhysicsWorld::Impl::MatchBody(Rigidbody& rb) {
 
 // Whatever a collider's box and pose are made of lies on its object and its ancestors: a move
 // of any of them marks the colliders below for the step.
-void PhysicsWorld::Impl::TakeWorldChanges() {
+void PhysicsWorld::Impl::TakeWorldChanges(bool gatherPoses) {
   world.TakeChanges(moved, changed);
   for (Object* o : changed) QueueParts(*o);
   changed.clear();
-  for (Object* o : moved) MarkMoved(*o);
+  for (Object* o : moved) MarkMoved(*o, gatherPoses);
+  moved.clear();
 }
 
-void PhysicsWorld::Impl::MarkMoved(const Object& o) {
-  for (const auto& k : o.components())
-    if (&k->type() == boxColliderType) static_cast<BoxCollider*>(k.get())->impl()->stepDirty = true;
-  for (const Object* child : o.children()) MarkMoved(*child);
+// Bodies moved by code, on a moved object or below it, are gathered for queries.
+void PhysicsWorld::Impl::MarkMoved(const Object& o, bool gatherPoses) {
+  for (const auto& k : o.components()) {
+    const ComponentType* t = &k->type();
+    if (t == boxColliderType) {
+      static_cast<BoxCollider*>(k.get())->impl()->stepDirty = true;
+    } else if (t == rigidbodyType && gatherPoses) {
+      auto* rb = static_cast<Rigidbody*>(k.get());
+      Rigidbody::Impl& r = *rb->impl();
+      if (r.slot >= 0 && r.body && !r.poseQueued) {
+        r.poseQueued = true;
+        posePending.push_back(rb);
+      }
+    }
+  }
+  for (const Object* child : o.children()) MarkMoved(*child, gatherPoses);
 }
 
 void PhysicsWorld::Impl::QueueParts(const Object& o) {

@@ -67,8 +67,7 @@ void PhysicsWorld::Step(float dt) {
   m.b2->Step(dt, kVelocityIterations, kPositionIterations);
   m.SyncBack();
   // The moves just read back are in Box2D already; anything else noted is kept for queries.
-  m.TakeWorldChanges();
-  m.moved.clear();
+  m.TakeWorldChanges(false);
   m.FindOverlaps();
   m.Dispatch();
 }

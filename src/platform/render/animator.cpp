@@ -250,6 +250,26 @@ void Animator::ApplyPose() {
     if (!o) continue;
     float v[4];
     curve.Evaluate(t, v);
+    if (o == &self &&
+        (curve.property == AnimProperty::Color || curve.property == AnimProperty::Alpha ||
+         curve.property == AnimProperty::Enabled)) {
+      // The object's own graphic, as GraphicColor and Graphic find it, kept like the sprite's.
+      if (graphicOwner_ != &self || graphicSeen_ != self.components().size()) {
+        graphicOwner_ = &self;
+        graphicSeen_ = self.components().size();
+        graphic_ = Graphic(self);
+        graphicColor_ = GraphicColor(self);
+      }
+      if (curve.property == AnimProperty::Enabled) {
+        if (graphic_) graphic_->enabled = v[0] >= 0.5f;
+      } else if (Color* c = graphicColor_) {
+        if (curve.property == AnimProperty::Color)
+          *c = {v[0], v[1], v[2], v[3]};
+        else
+          c->a = v[0];
+      }
+      continue;
+    }
     switch (curve.property) {
       case AnimProperty::LocalPosition:
         o->SetLocalPosition({v[0], v[1], v[2]});

@@ -75,6 +75,11 @@ class Animator : public Component {
   bool spriteTargetIsImage_ = false;
   const Object* spriteTargetOwner_ = nullptr;
   size_t spriteTargetSeen_ = 0;
+  // The object's own graphic for colour, alpha and enabled curves, by the same rule.
+  Component* graphic_ = nullptr;
+  Color* graphicColor_ = nullptr;
+  const Object* graphicOwner_ = nullptr;
+  size_t graphicSeen_ = 0;
 };
 
 // Parses one controller. `where` starts every error ("animations/enemy.json"); errors name
