@@ -47,7 +47,7 @@ struct Clock {
 constexpr float kStep = 0.02f;
 constexpr float kBulletSpeed = 20.f;
 constexpr int kEnemyLayer = 10;
-constexpr int kBatch = 20;  // steps timed together, alternating between the two worlds
+constexpr int kBatch = 20;         // steps timed together, alternating between the two worlds
 constexpr int kWarmUpSteps = 100;  // 2 s of play before the scaling figures are timed
 
 // The same random numbers on both sides.
@@ -146,9 +146,8 @@ class EngineLevel {
       if (auto* e = o.GetComponent<Enemy>()) {
         if (!e->puntoA || !e->puntoB) continue;
         const bs::Vec3 a = e->puntoA->Position(), b = e->puntoB->Position();
-        l.enemies.push_back(
-            {::Describe(*c), b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), e->speed, e->rangoVision,
-             e->rotSpeed});
+        l.enemies.push_back({::Describe(*c), b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), e->speed,
+                             e->rangoVision, e->rotSpeed});
       } else if (o.tag == "Player") {
         l.player.push_back(::Describe(*c));
       } else if (o.tag == "BalaEnemy") {
@@ -265,9 +264,15 @@ class RawLevel : b2ContactListener {
   }
 
   void Step() {
-    const auto t0 = Clock::now();
-    for (Enemy& e : enemies_) Patrol(e);
-    patrolSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    // Reading the thread's clock costs about as much as a third of this step: only where the
+    // phases are asked for, so a side-by-side ratio times the same work on both sides.
+    if (phases) {
+      const auto t0 = Clock::now();
+      for (Enemy& e : enemies_) Patrol(e);
+      patrolSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    } else {
+      for (Enemy& e : enemies_) Patrol(e);
+    }
     world_.Step(kStep, 8, 3);
     // Box2D's own timers (by the clock, not the thread's CPU): where its step goes.
     const b2Profile& p = world_.GetProfile();
@@ -282,6 +287,7 @@ class RawLevel : b2ContactListener {
     }
   }
   int sightings = 0, touches = 0;
+  bool phases = false;       // time the enemies' share apart
   double patrolSeconds = 0;  // enemies' rays and moves, outside Box2D's step
   double collideMs = 0, solveMs = 0, toiMs = 0;
 
@@ -422,6 +428,7 @@ void BM_LevelScaling(benchmark::State& state) {
   RawLevel baseRaw(base.Describe(), true);
   EngineLevel engine(0, cells, room);
   RawLevel raw(engine.Describe(), true);
+  raw.phases = baseRaw.phases = true;
   // An enemy starts its patrol a second in, when its first return-to-patrol call comes due;
   // until then it stands looking along its long axis, and its pending calls are still piling
   // up. Timing starts once every side walks and holds as many calls as it ever will.
