@@ -272,6 +272,7 @@ for (const vp of VIEWPORTS) {
       step = 'hidden page';
       await me.until('the sound to play (the player has touched the page)', async () =>
         (await me.audio())?.state === 'running', 5);
+      assert.equal((await me.audio()).fromPage, true, "the sound plays through the page's AudioContext");
       const before = await me.status();
       const framesBefore = await me.hide(true);
       await page.waitForTimeout(150);

@@ -4,11 +4,12 @@ mergeInto(LibraryManager.library, {
   bs_web_install_page__deps: ['$FS', '$AL'],
   bs_web_install_page: function () {
     var page = Module.bankshotPage = Module.bankshotPage || {};
-    // What the sound output is doing, for the browser test: its state and its clock, which
-    // stands still while nothing is played out.
+    // What the sound output is doing, for the browser test: its state, its clock, which
+    // stands still while nothing is played out, and whether it is the page's own.
     page.audio = function () {
       var c = AL.currentCtx;
-      return c && c.audioCtx ? { state: c.audioCtx.state, time: c.audioCtx.currentTime } : null;
+      return c && c.audioCtx ? { state: c.audioCtx.state, time: c.audioCtx.currentTime,
+                                 fromPage: c.audioCtx === Module['audioContextFromPage'] } : null;
     };
     page.dirty = false;
     page.syncing = false;

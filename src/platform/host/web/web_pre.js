@@ -10,6 +10,25 @@ Module['preInit'].push(function () {
   Module['canvas'].getContext('webgl', Module['contextAttributes']);
   if (performance.mark) performance.mark('bankshot:context');
 });
+// The page's AudioContext is the one the game's sound asks for first; later requests, or one
+// made before the page had one, get their own.
+Module['preInit'].push(function () {
+  var made = Module['audioContext'];
+  Module['audioContext'] = null;
+  var Own = window.AudioContext || window.webkitAudioContext;
+  if (!made || !Own) return;
+  var Handed = function (options) {
+    if (made && !options) {
+      var c = made;
+      made = null;
+      Module['audioContextFromPage'] = c;
+      return c;
+    }
+    return options ? new Own(options) : new Own();
+  };
+  Handed.prototype = Own.prototype;
+  window.AudioContext = Handed;
+});
 Module['preInit'].push(function () {
   FS.mkdir('/data');
   FS.mount(IDBFS, {}, '/data');
