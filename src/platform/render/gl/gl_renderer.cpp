@@ -155,6 +155,16 @@ bool GlRenderer::Init(const Atlas& atlas, const Font& font, std::string* error) 
     if (error) *error = "GL error " + std::to_string(err) + " while setting up the renderer";
     return false;
   }
+  // A software rasteriser (a browser without a usable GPU) builds its pipeline on the first
+  // draw it runs: one faint pixel drawn and finished now has that done at start-up, where it
+  // cost the first frames 40-80 ms on the screen. Every frame clears before it draws.
+  if (const AtlasRegion* white = atlas.Find("white")) {
+    const Vec2 mid{(white->u0 + white->u1) * 0.5f, (white->v0 + white->v1) * 0.5f};
+    DrawList warm;
+    warm.AddRect({0.f, 0.f, 1.f, 1.f}, mid, mid, {0.f, 0.f, 0.f, 1.f / 255.f});
+    Draw(warm, 1, 1);
+    glFinish();
+  }
   return true;
 }
 
