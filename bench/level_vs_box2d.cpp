@@ -49,6 +49,7 @@ constexpr float kBulletSpeed = 20.f;
 constexpr int kEnemyLayer = 10;
 constexpr int kBatch = 20;         // steps timed together, alternating between the two worlds
 constexpr int kWarmUpSteps = 100;  // 2 s of play before the scaling figures are timed
+constexpr int kScalingBatches = 15;  // then 6 s of play timed
 
 // The same random numbers on both sides.
 struct Lcg {
@@ -97,12 +98,17 @@ BoxDesc Describe(const bs::BoxCollider& c) {
 
 // What each extra room holds.
 enum class Room { EnemyAndBullet, Enemy, Bullet };
+// How the rooms lie: in a row, each between the same two neighbours however many there are, or
+// in a square, where the more rooms the more of them have neighbours on all sides.
+enum class Arrangement { Row, Square };
 
-// The busiest test level, optionally with a grid of extra cells far from its arena, each a
-// walled 4 x 4 room holding one patrolling enemy, one bullet or both.
+// The busiest test level, optionally with extra cells far from its arena, each a walled 4 x 4
+// room holding one patrolling enemy, one bullet or both; side by side, so neighbours' walls
+// lie on one another.
 class EngineLevel {
  public:
-  EngineLevel(int bullets, int cells, Room room = Room::EnemyAndBullet)
+  EngineLevel(int bullets, int cells, Room room = Room::EnemyAndBullet,
+              Arrangement arrangement = Arrangement::Square)
       : host_(Options(), Register) {
     std::string error;
     if (!host_.LoadContent(&error) || !host_.LoadScene("TestPatrol", &error)) {
@@ -122,7 +128,7 @@ class EngineLevel {
     if (Object* p = w.FindWithTag("Player")) p->layer = bs::kIgnoreRaycastLayer;
     bulletTemplate_ = w.FindTemplate("BalaEnemy");
     if (auto* pr = bulletTemplate_->GetComponent<Proyectil>()) pr->maximosRebotes = 1 << 30;
-    for (int i = 0; i < cells; ++i) AddCell(i, cells, room);
+    for (int i = 0; i < cells; ++i) AddCell(i, cells, room, arrangement);
     for (int i = 0; i < bullets; ++i) {
       const float deg = rng_.Next(0.f, 360.f);
       Fire({rng_.Next(-7.f, 7.f), rng_.Next(-3.5f, 3.5f)}, deg);
@@ -196,9 +202,11 @@ class EngineLevel {
     w.Bring(o);
     return o;
   }
-  void AddCell(int i, int cells, Room room) {
+  void AddCell(int i, int cells, Room room, Arrangement arrangement) {
     constexpr float kCell = 4.f;
-    const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
+    const int cols = arrangement == Arrangement::Row
+                         ? cells
+                         : static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cells))));
     const bs::Vec2 o{100.f + kCell * static_cast<float>(i % cols),
                      kCell * static_cast<float>(i / cols)};
     const bs::Vec2 mid = o + bs::Vec2{kCell * 0.5f, kCell * 0.5f};
@@ -407,8 +415,11 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The same level with N more rooms, each an enemy and a bullet, an enemy alone or a bullet
-// alone: the cost of a step should grow with N and no faster.
+// The same level with N more rooms, each an enemy and a bullet (K 0), an enemy alone (1) or a
+// bullet alone (2), in a row (A 0) or a square (A 1): the cost of a step should grow with N and
+// no faster. In a row every room has the same surroundings at 10 rooms as at 1000, so what a
+// room costs can only change with the size of the world; in a square most rooms of a thousand
+// have neighbours all round, within a sight ray's reach on every side, and most of ten do not.
 //
 // What a room adds is the step's time less that of the level with no room added, and at 10
 // rooms that difference is a few µs of a 20 µs step: a base timed apart, in another minute,
@@ -424,9 +435,10 @@ double Median(std::vector<double> v) {
 void BM_LevelScaling(benchmark::State& state) {
   const int cells = static_cast<int>(state.range(0));
   const Room room = static_cast<Room>(state.range(1));
+  const Arrangement arrangement = static_cast<Arrangement>(state.range(2));
   EngineLevel base(0, 0);
   RawLevel baseRaw(base.Describe(), true);
-  EngineLevel engine(0, cells, room);
+  EngineLevel engine(0, cells, room, arrangement);
   RawLevel raw(engine.Describe(), true);
   raw.phases = baseRaw.phases = true;
   // An enemy starts its patrol a second in, when its first return-to-patrol call comes due;
@@ -479,19 +491,23 @@ void BM_LevelScaling(benchmark::State& state) {
   state.counters["raw_toi_per_room_us"] = part(&Side::toi);
   state.counters["engine_bullets"] =
       static_cast<double>(engine.world().FindAllWithTag("BalaEnemy").size());
-  static std::map<int, std::vector<double>> atTen;  // by room kind
-  if (cells == 10) atTen[static_cast<int>(room)] = {figures[0], figures[1], figures[2]};
-  auto ten = atTen.find(static_cast<int>(room));
+  static std::map<int64_t, std::vector<double>> atTen;  // by room kind and arrangement
+  const int64_t kind = state.range(1) * 2 + state.range(2);
+  if (cells == 10) atTen[kind] = {figures[0], figures[1], figures[2]};
+  auto ten = atTen.find(kind);
   if (ten != atTen.end())
     for (int k = 0; k < 3; ++k)
       state.counters[std::string(names[k]) + "_vs_10"] = figures[k] / ten->second[k];
-  state.SetLabel(room == Room::EnemyAndBullet ? "enemy+bullet"
-                 : room == Room::Enemy        ? "enemy"
-                                              : "bullet");
+  state.SetLabel(std::string(room == Room::EnemyAndBullet ? "enemy+bullet"
+                             : room == Room::Enemy        ? "enemy"
+                                                          : "bullet") +
+                 (arrangement == Arrangement::Row ? " in a row" : " in a square"));
 }
 BENCHMARK(BM_LevelScaling)
-    ->ArgsProduct({{10, 30, 100, 300, 1000}, {0, 1, 2}})
-    ->MinTime(2)  // a batch at 1000 rooms is a third of a second of all four sides
+    ->ArgsProduct({{10, 30, 100, 300, 1000}, {0, 1, 2}, {0, 1}})
+    // The same steps in every run: the bullets' paths, and with them the contacts Box2D
+    // holds, change over a run, so a window of varying length would time varying work.
+    ->Iterations(kScalingBatches)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
