@@ -212,6 +212,23 @@ async function printBudgets(page, name, windowMs) {
       `${ms(g.draw)} of ${g.quads} quads, sound ${ms(g.sound)}, browser ${ms(g.browser)})`).join('; '));
 }
 
+// A browser window of its own with one tab opened at `address`, as a link or the home-screen
+// icon opens the game. (A tab opened blank and then sent to the address, as newPage and goto
+// do, tears the blank page's compositor down on the game's thread about a second later: 50-170
+// ms with no frame while SwiftShader is busy, which no player's tab does.)
+async function openTab(address, options) {
+  const cdp = await browser.newBrowserCDPSession();
+  const known = new Set((await cdp.send('Target.getBrowserContexts')).browserContextIds);
+  const context = await browser.newContext(options);
+  const made = (await cdp.send('Target.getBrowserContexts')).browserContextIds
+    .filter((id) => !known.has(id));
+  assert.equal(made.length, 1, 'one new browser context');
+  const [page] = await Promise.all([context.waitForEvent('page'),
+    cdp.send('Target.createTarget', { url: address, browserContextId: made[0] })]);
+  await cdp.detach();
+  return { context, page };
+}
+
 function object(dump, p) {
   const o = dump.objects.find((x) => x.path === p);
   assert.ok(o, `no object ${p} in the dump`);
@@ -225,18 +242,17 @@ function field(dump, p, type, name) {
 
 for (const vp of VIEWPORTS) {
   test(`a new player's first level on a ${vp.name} (${vp.viewport.width}x${vp.viewport.height})`, async () => {
-    const context = await browser.newContext({
+    const { context, page } = await openTab(url, {
       viewport: vp.viewport, deviceScaleFactor: vp.deviceScaleFactor, hasTouch: vp.touch,
       isMobile: vp.touch,
     });
-    const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     const cdp = await context.newCDPSession(page);
     const me = new Player(page, cdp, vp.touch);
     let step = 'load';
     try {
-      await page.goto(url);
+      await page.waitForLoadState('domcontentloaded');
       const firstMs = await me.firstFrame();
       assert.equal(await page.textContent('#status'), '', 'the loading note is gone');
       const s = await me.status();
