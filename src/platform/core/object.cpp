@@ -20,28 +20,12 @@ void Object::NoteChanged() {
   world_->changed_.push_back(this);
 }
 
-Vec3 Object::Position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
-
 void Object::SetPosition(Vec3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-Quat Object::Rotation() const {
-  return parent_ ? parent_->Rotation() * localRotation : localRotation;
-}
-
 void Object::SetRotation(Quat q) {
   SetLocalRotation(parent_ ? parent_->Rotation().Inverse() * q : q);
-}
-
-Vec3 Object::LossyScale() const {
-  return parent_ ? Scale(parent_->LossyScale(), localScale) : localScale;
-}
-
-Vec3 Object::TransformPoint(Vec3 local) const {
-  return Position() + Rotation() * Scale(local, LossyScale());
 }
 
 Vec3 Object::InverseTransformPoint(Vec3 w) const {

@@ -132,6 +132,20 @@ class Object {
   void RefreshActive(bool parentActive);
 };
 
+// World placement, inline for the many per-step reads of it.
+inline Vec3 Object::Position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+inline Quat Object::Rotation() const {
+  return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+inline Vec3 Object::LossyScale() const {
+  return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+inline Vec3 Object::TransformPoint(Vec3 local) const {
+  return Position() + Rotation() * Scale(local, LossyScale());
+}
+
 // Defined here so every file that sees Object sees these too.
 inline bool Component::IsLive() const {
   const Object& o = *object_;
