@@ -12,6 +12,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Only big rectangles are worth testing the quads before them against.
 constexpr float kMinCoverShare = 1.f / 16.f;
 constexpr size_t kMaxCovers = 16;
+constexpr size_t kMaxRemembered = 256;
 
 struct Box {
   float x0, y0, x1, y1;
@@ -67,6 +68,8 @@ bool OcclusionCuller::OpaqueTexels(float u0, float v0, float u1, float v1) {
         }
     }
   }
+  // Bounded, should a cover's texture coordinates move every frame.
+  if (opaque_.size() >= kMaxRemembered) opaque_.clear();
   opaque_.emplace(key, solid);
   return solid;
 }
