@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_element.h"
 #include "platform/ui/text.h"
+#include "support/game_host.h"
 #include "window_test_support.h"
 
 namespace bs::windowtest {
@@ -230,13 +231,8 @@ TEST_F(FrameBuilderTest, MissingSpriteDrawsNothing) {
 }
 
 TEST_F(FrameBuilderTest, AdvertCoversTheScreenAndShowsItsCloseButtonAfterTheDelay) {
-  HeadlessOptions options;
-  options.contentDir = BANKSHOT_CONTENT_DIR;
-  options.network = "local";
-  HeadlessHost host(options, [](Registry& r) {
-    RegisterPlatformComponents(r);
-    RegisterGameComponents(r);
-  });
+  auto game = test::MakeGameHost(1);
+  HeadlessHost& host = *game;
   std::string error;
   ASSERT_TRUE(host.LoadContent(&error)) << error;
   SdkHub* hub = FindSdks(host.world());

@@ -14,6 +14,7 @@
 #include "platform/render/gl/sprite_quads.h"
 #include "platform/render/gl/text_quads.h"
 #include "platform/sdk/sdk_hub.h"
+#include "support/game_host.h"
 #include "window_test_support.h"
 
 namespace bs::windowtest {
@@ -118,13 +119,8 @@ TEST_F(GlRendererTest, MoreQuadsThanOneCallHoldsSplitIntoCalls) {
 // The main menu stacks full-screen layers: what they hide is left out, and the picture is the
 // same to the bit as when every quad is drawn.
 TEST_F(GlRendererTest, QuadsHiddenUnderOpaqueLayersAreLeftOutWithTheSamePicture) {
-  HeadlessOptions options;
-  options.contentDir = BANKSHOT_CONTENT_DIR;
-  options.network = "local";
-  HeadlessHost host(options, [](Registry& r) {
-    RegisterPlatformComponents(r);
-    RegisterGameComponents(r);
-  });
+  auto game = test::MakeGameHost(1);
+  HeadlessHost& host = *game;
   std::string error;
   ASSERT_TRUE(host.LoadContent(&error)) << error;
   ASSERT_TRUE(host.LoadScene("MainMenu", &error)) << error;
