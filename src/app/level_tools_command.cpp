@@ -146,11 +146,9 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     std::cout.flush();
   });
   int failed = 0;
-  double total = 0;
   long runs = 0;
   for (const lt::LevelCheck& c : results) {
     failed += c.problems.empty() ? 0 : 1;
-    total += c.seconds;
     runs += c.runs;
   }
   if (o.table) {
