@@ -1,24 +1,20 @@
 // The game's page in Debian's chromium, played as a person would: held touches on a phone,
 // mouse presses on a desktop. The game's state is read through the page's test hooks
 // (Module._bs_web_status, _bs_web_locate, _bs_web_dump), never guessed from pixels.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, statSync, readFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { startServer } from '../../scripts/web-server.mjs';
+import { SITE, FAILURES, SCENES, useSite, Player, openTab, object, field, onDesktop, answerConsent,
+  openLevel1, noInternetShown } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const SITE = path.resolve(process.env.BANKSHOT_SITE || path.join(here, '../../build-web/site'));
-const FAILURES = path.join(here, 'failures');
 const SITE_FILES = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm',
   'game.data', 'atlas.z', 'icon-192.png', 'icon-512.png'];
 
 const LEVEL1 = JSON.parse(readFileSync(path.join(here, '../../content/solutions/level01.json'), 'utf8'));
-const SCENES = Object.fromEntries(JSON.parse(readFileSync(path.join(here, '../../content/scenes.json'),
-  'utf8')).map((s) => [s.index, s.name]));
 // The page's cap on the pixels it draws a frame (index.html).
 const MAX_CANVAS_PIXELS = 1024000;
 // The frame gaps are read over the first seconds after the first frame: the loader, the main
@@ -30,35 +26,7 @@ const VIEWPORTS = [
   { name: 'phone', viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, touch: true },
 ];
 
-let server;
-let browser;
-let url;
-
-before(async () => {
-  assert.ok(statSync(path.join(SITE, 'index.html'), { throwIfNoEntry: false }),
-    `no site in ${SITE}: run scripts/web-build.sh`);
-  server = await startServer(SITE);
-  url = `http://127.0.0.1:${server.address().port}/`;
-  browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-  });
-  // A player's browser is already running and drawing: the first WebGL page of a freshly
-  // started one pays for starting its graphics, which is not the page's start-up.
-  const warm = await browser.newPage();
-  await warm.setContent('<canvas></canvas>');
-  await warm.evaluate(() => new Promise((done) => {
-    const gl = document.querySelector('canvas').getContext('webgl');
-    gl.clear(gl.COLOR_BUFFER_BIT);
-    requestAnimationFrame(() => requestAnimationFrame(done));
-  }));
-  await warm.close();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const site = useSite();
 
 test('the site fits its size budget', () => {
   let total = 0;
@@ -81,103 +49,6 @@ test('the site fits its size budget', () => {
   for (const icon of manifest.icons) assert.ok(readdirSync(SITE).includes(icon.src), icon.src);
 });
 
-// One person at one screen: their finger (or mouse), and reads of the game's state.
-class Player {
-  constructor(page, cdp, touch) {
-    this.page = page;
-    this.cdp = cdp;
-    this.touch = touch;
-  }
-  hook(name, arg) {
-    return this.page.evaluate(([n, a]) => {
-      const p = a === undefined ? Module['_' + n]() : Module.ccall(n, 'number', ['string'], [a]);
-      return JSON.parse(Module.UTF8ToString(p));
-    }, [name, arg]);
-  }
-  status() { return this.hook('bs_web_status'); }
-  async dump() { return this.hook('bs_web_dump'); }
-  async until(what, check, seconds = 15) {
-    const end = Date.now() + seconds * 1000;
-    let last;
-    while (Date.now() < end) {
-      last = await check();
-      if (last) return last;
-      await this.page.waitForTimeout(50);
-    }
-    throw new Error(`waited ${seconds} s for ${what}`);
-  }
-  async locate(what) {
-    const r = await this.hook('bs_web_locate', what);
-    assert.ok(r.cx !== undefined, `nothing on the page is "${what}"`);
-    return { x: r.cx, y: r.cy };
-  }
-  async down(p) {
-    if (this.touch) {
-      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [p] });
-    } else {
-      await this.page.mouse.move(p.x, p.y);
-      await this.page.mouse.down();
-    }
-  }
-  async move(p) {
-    if (this.touch) await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [p] });
-    else await this.page.mouse.move(p.x, p.y);
-  }
-  async up() {
-    if (this.touch) await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    else await this.page.mouse.up();
-  }
-  // A real press: held a little, as every finger and click is.
-  async press(what, holdMs = 150) {
-    await this.down(await this.locate(what));
-    await this.page.waitForTimeout(holdMs);
-    await this.up();
-  }
-  // Aim by dragging from `from` to `to` (world points), hold, and fire by lifting.
-  async shoot(from, to) {
-    const a = await this.locate(`world:${from[0]},${from[1]}`);
-    const b = await this.locate(`world:${to[0]},${to[1]}`);
-    await this.down(a);
-    for (let i = 1; i <= 6; ++i) {
-      await this.page.waitForTimeout(40);
-      await this.move({ x: a.x + (b.x - a.x) * i / 6, y: a.y + (b.y - a.y) * i / 6 });
-    }
-    await this.page.waitForTimeout(300);
-    await this.up();
-  }
-  frames() { return this.page.evaluate(() => Module.bankshotPage.frames); }
-  audio() { return this.page.evaluate(() => Module.bankshotPage.audio()); }
-  // The page's visibility as the browser reports it to the page (headless chromium keeps every
-  // page visible whatever is done to its window).
-  // Returns the frames drawn up to that moment.
-  hide(hidden) {
-    return this.page.evaluate((h) => {
-      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-      return Module.bankshotPage.frames;
-    }, hidden);
-  }
-  // Escape, held as a key is.
-  async key(name) {
-    await this.page.keyboard.down(name);
-    await this.page.waitForTimeout(100);
-    await this.page.keyboard.up(name);
-  }
-  async firstFrame() {
-    await this.page.waitForFunction(() => window.Module?.bankshotPage?.firstFrameMs, null,
-      { timeout: 30000 });
-    return this.page.evaluate(() => Module.bankshotPage.firstFrameMs);
-  }
-  // Waits for the scene, then lets its screen come in as a person would before touching it.
-  async scene(name, seconds, settle = 1.2) {
-    const s = await this.until(`scene ${name}`, async () => {
-      const st = await this.status();
-      return st.scene === name && st;
-    }, seconds);
-    await this.until(`${name} to settle`, async () => (await this.status()).time >= s.time + settle);
-  }
-}
 
 // The start-up and frame-gap figures, and what makes them: the page's marks from navigation
 // to the first drawn frame, and the longest gaps in the window split into the game's step,
@@ -212,37 +83,10 @@ async function printBudgets(page, name, windowMs) {
       `${ms(g.draw)} of ${g.quads} quads, sound ${ms(g.sound)}, browser ${ms(g.browser)})`).join('; '));
 }
 
-// A browser window of its own with one tab opened at `address`, as a link or the home-screen
-// icon opens the game. (A tab opened blank and then sent to the address, as newPage and goto
-// do, tears the blank page's compositor down on the game's thread about a second later: 50-170
-// ms with no frame while SwiftShader is busy, which no player's tab does.)
-async function openTab(address, options) {
-  const cdp = await browser.newBrowserCDPSession();
-  const known = new Set((await cdp.send('Target.getBrowserContexts')).browserContextIds);
-  const context = await browser.newContext(options);
-  const made = (await cdp.send('Target.getBrowserContexts')).browserContextIds
-    .filter((id) => !known.has(id));
-  assert.equal(made.length, 1, 'one new browser context');
-  const [page] = await Promise.all([context.waitForEvent('page'),
-    cdp.send('Target.createTarget', { url: address, browserContextId: made[0] })]);
-  await cdp.detach();
-  return { context, page };
-}
-
-function object(dump, p) {
-  const o = dump.objects.find((x) => x.path === p);
-  assert.ok(o, `no object ${p} in the dump`);
-  return o;
-}
-function field(dump, p, type, name) {
-  const c = object(dump, p).components.find((x) => x.type === type);
-  assert.ok(c, `${p} has no ${type}`);
-  return c.fields[name];
-}
 
 for (const vp of VIEWPORTS) {
   test(`a new player's first level on a ${vp.name} (${vp.viewport.width}x${vp.viewport.height})`, async () => {
-    const { context, page } = await openTab(url, {
+    const { context, page } = await openTab(site.browser, site.url, {
       viewport: vp.viewport, deviceScaleFactor: vp.deviceScaleFactor, hasTouch: vp.touch,
       isMobile: vp.touch,
     });
@@ -386,59 +230,13 @@ for (const vp of VIEWPORTS) {
   });
 }
 
-// A page of its own for a test: a desktop window played with the mouse and keys. Failures
-// save a screenshot; the page's errors fail the test; its warnings are kept for checks.
-async function onDesktop(name, body) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
-  const page = await context.newPage();
-  const errors = [];
-  const warnings = [];
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text()); });
-  const me = new Player(page, await context.newCDPSession(page), false);
-  const at = { step: 'load' };
-  try {
-    await body({ context, page, me, at, warnings });
-    assert.deepEqual(errors, []);
-  } catch (e) {
-    mkdirSync(FAILURES, { recursive: true });
-    const shot = path.join(FAILURES, `${name}-${at.step.replace(/\W+/g, '-')}.png`);
-    await page.screenshot({ path: shot }).catch(() => {});
-    e.message += ` (at "${at.step}"; screenshot ${shot}; page errors: ${JSON.stringify(errors)})`;
-    throw e;
-  } finally {
-    await context.close();
-  }
-}
-
-async function answerConsent(me) {
-  await me.until('the consent form', async () => (await me.status()).consentVisible);
-  await me.page.waitForTimeout(300);
-  await me.press('overlay:consent');
-  await me.until('the form to close', async () => !(await me.status()).consentVisible);
-}
-
-async function openLevel1(me) {
-  await me.until('the home page', async () => object(await me.dump(), 'Canvas/Home').activeInHierarchy);
-  await me.press('Canvas/Home/Levels');
-  await me.until('the level select', async () => !object(await me.dump(), 'Canvas/Home').activeInHierarchy);
-  await me.page.waitForTimeout(500);
-  await me.press('Canvas/LevelSelect/Botones/Level1');
-  await me.scene('Level1', 15, 0.5);
-}
-
-function noInternetShown(dump) {
-  const o = dump.objects.find((x) => x.path.endsWith('NoInternet'));
-  assert.ok(o, 'the level has its no-network notice');
-  return o.activeInHierarchy;
-}
 
 test('page arguments: the ones a link may give work, anything else is left out', async () => {
-  await onDesktop('arguments', async ({ page, me, at, warnings }) => {
+  await onDesktop(site.browser, 'arguments', async ({ page, me, at, warnings }) => {
     // A scene by name and a forced network answer: the level starts at once, and its
     // no-network notice shows although the browser is online.
     at.step = 'taken';
-    await page.goto(`${url}?scene=Level3&network=none`);
+    await page.goto(`${site.url}?scene=Level3&network=none`);
     await me.firstFrame();
     await me.scene('Level3', 10, 0.3);
     assert.equal(noInternetShown(await me.dump()), true, 'network=none is the network answer');
@@ -452,7 +250,7 @@ test('page arguments: the ones a link may give work, anything else is left out',
       ['scene', 'level03.json'], ['data-dir', '/tmp'], ['input', '/content/demo/demo.json'],
       ['seed', '7;rm'], ['network', '../auto']];
     const query = refused.map(([k, v]) => `${k}=${encodeURIComponent(v)}`).join('&');
-    await page.goto(`${url}?${query}`);
+    await page.goto(`${site.url}?${query}`);
     await me.firstFrame();
     const st = await me.status();
     assert.ok(st.scene === 'Loader' || st.scene === 'MainMenu', `started in ${st.scene}`);
@@ -474,8 +272,8 @@ test('page arguments: the ones a link may give work, anything else is left out',
 });
 
 test('Escape is Back, and the network check follows the browser going off and on line', async () => {
-  await onDesktop('back-network', async ({ context, page, me, at }) => {
-    await page.goto(url);
+  await onDesktop(site.browser, 'back-network', async ({ context, page, me, at }) => {
+    await page.goto(site.url);
     await me.firstFrame();
     at.step = 'consent';
     await answerConsent(me);
@@ -521,10 +319,10 @@ test('the sprite atlas: inflated by the game where the browser cannot, painted w
     { name: 'atlas.z missing', prepare: (page) => page.route('**/atlas.z', (r) => r.fulfill({ status: 404 })),
       says: [/atlas\.z: 404.*painting it instead/, /atlas.pixels.*cannot read it; painting the sprites instead/] },
   ]) {
-    await onDesktop(`atlas-${c.name.replace(/\W+/g, '-')}`, async ({ page, me, at, warnings }) => {
+    await onDesktop(site.browser, `atlas-${c.name.replace(/\W+/g, '-')}`, async ({ page, me, at, warnings }) => {
       at.step = c.name;
       await c.prepare(page);
-      await page.goto(url);
+      await page.goto(site.url);
       await me.firstFrame();
       await me.until('the consent form', async () => (await me.status()).consentVisible);
       const atlasLines = warnings.filter((w) => /atlas|sprites/.test(w));
