@@ -9,6 +9,7 @@
 #include "platform/render/debug_line.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -446,7 +447,7 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = "no scene with build index " + std::to_string(buildIndex);
     return false;
   }
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -573,6 +574,7 @@ void World::Frame(float dt) {
   for (auto& sys : afterFrameSystems) sys(*this);
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
+  if (services_.additions) services_.additions->Tick(frameTime_);
 }
 
 void World::Quit() {
@@ -582,8 +584,13 @@ void World::Quit() {
     Component* c = quitters[i];
     if (c->created_ && c->IsLive()) c->OnQuit();
   }
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   if (services_.quit) services_.quit->Request();
+}
+
+void World::FlushStores() {
+  if (services_.prefs) services_.prefs->Flush();
+  if (services_.additions) services_.additions->Flush();
 }
 
 bool World::QuitRequested() const { return services_.quit && services_.quit->Requested(); }

@@ -122,6 +122,8 @@ class World {
   // One frame of length dt: input must already be in pointer(); see the contract.
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
+  // Writes both stores now if anything changed (scene loads, quit).
+  void FlushStores();
   bool QuitRequested() const;
 
   // Systems installed by engine modules for their frame phases.

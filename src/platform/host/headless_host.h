@@ -15,6 +15,7 @@ namespace bs {
 
 class Log;
 class PrefStore;
+class AdditionsStore;
 class Random;
 class Settings;
 class Reachability;
@@ -83,6 +84,7 @@ class HeadlessHost {
   const Registry& registry() const { return registry_; }
   Log& log() { return *log_; }
   PrefStore& prefs() { return *prefs_; }
+  AdditionsStore& additions() { return *additions_; }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }
   // Problems met playing the script (a click on a missing button, say), in order.
@@ -101,6 +103,7 @@ class HeadlessHost {
   std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<AdditionsStore> additions_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;
   std::unique_ptr<Quit> quit_;
