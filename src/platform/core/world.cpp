@@ -448,6 +448,7 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     return false;
   }
   FlushStores();
+  paused_ = false;
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -529,6 +530,10 @@ void World::Animate(float dt) {
 }
 
 void World::Frame(float dt) {
+  if (paused_) {
+    PausedFrame(dt);
+    return;
+  }
   frameDelta_ = dt;
   frameTime_ += dt;
   ++frameCount_;
@@ -575,6 +580,39 @@ void World::Frame(float dt) {
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
   if (services_.additions) services_.additions->Tick(frameTime_);
+}
+
+void World::PausedFrame(float dt) {
+  frameDelta_ = 0;
+  ++frameCount_;
+  // The world behind the panel sees no press: it must not aim, walk or fire.
+  if (uiPointerSystem) uiPointerSystem(*this);
+  pointer_.held = pointer_.pressedThisFrame = pointer_.releasedThisFrame = false;
+  FlushDestroys();
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    std::string err;
+    LoadSceneNow(index, &err);
+    stepTime_ = frameTime_;
+  }
+  for (auto& sys : afterFrameSystems) sys(*this);
+  // The music plays on behind the panel.
+  mixer_->Update(dt);
+  if (services_.prefs) services_.prefs->Tick(frameTime_);
+  if (services_.additions) services_.additions->Tick(frameTime_);
+}
+
+bool World::Back() {
+  for (Object* o : objectOrder_) {
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    const size_t n = o->components().size();
+    for (size_t i = 0; i < n && i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      if (c->Overrides(kHookBack) && c->Started() && c->IsLive() && c->OnBack()) return true;
+    }
+  }
+  return false;
 }
 
 void World::Quit() {

@@ -122,6 +122,13 @@ class World {
   // One frame of length dt: input must already be in pointer(); see the contract.
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
+  // Offers the player's Back to the live components that take it, in creation order; false
+  // when none did, and the host does what Back does by itself.
+  bool Back();
+  // A paused world keeps its clock: frames run the UI and scene loads only, so no step,
+  // hook, delayed call, sequence or animation moves. Loading a scene ends the pause.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
   // Writes both stores now if anything changed (scene loads, quit).
   void FlushStores();
   bool QuitRequested() const;
@@ -155,6 +162,7 @@ class World {
   void RunSequences();
   void Animate(float dt);
   void FlushDestroys();
+  void PausedFrame(float dt);
   void DoSceneLoad(int index);
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
@@ -207,6 +215,7 @@ class World {
   float frameDelta_ = 0.f;
   bool inStep_ = false;
   uint64_t frameCount_ = 0, stepCount_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace bs

@@ -4,6 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/viewport.h"
+#include "platform/ui/ui_system.h"
 
 namespace bs {
 namespace {
@@ -42,7 +43,7 @@ Vec2 WorldToScreen(World& world, Vec2 w) {
 
 void InstallPressSystem(World& world) {
   world.pressSystem = [](World& w) {
-    if (!w.pointer().pressedThisFrame) return;
+    if (!w.pointer().pressedThisFrame || PointerOverControl(w)) return;
     const Vec2 at = ScreenToWorld(w, w.pointer().screenPosition);
     std::vector<Collider*> under = w.physics().OverlapPoint(at);
     if (under.empty()) return;

@@ -9,6 +9,8 @@ class Random;
 class Settings;
 class Reachability;
 class Quit;
+class Replays;
+class Haptics;
 
 // What the engine hands to the game. Plain pointers: the host owns every
 // service and outlives every scene.
@@ -20,6 +22,8 @@ struct Services {
   Settings* settings = nullptr;
   Reachability* net = nullptr;
   Quit* quit = nullptr;
+  Replays* replays = nullptr;  // fresh headless runs of a scene (hints)
+  Haptics* haptics = nullptr;
 };
 
 }  // namespace bs

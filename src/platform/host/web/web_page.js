@@ -115,6 +115,16 @@ mergeInto(LibraryManager.library, {
     if (page.dirty && !page.syncing) _bs_web_sync_now();
   },
 
+  // The game's vibrations; a browser without navigator.vibrate (or one that refuses it)
+  // feels nothing and nothing fails.
+  bs_web_vibrate: function (pattern, count) {
+    var ms = [];
+    for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    try {
+      if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function')
+        navigator.vibrate(ms.length === 1 ? ms[0] : ms);
+    } catch (e) {}
+  },
   bs_web_sync_now__deps: ['$FS'],
   bs_web_sync_now: function () {
     var page = Module.bankshotPage;
