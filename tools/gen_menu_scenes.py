@@ -144,7 +144,12 @@ def stats_panel(base, name, active):
         rows.append(text(field, "0", 48, [400, y], [300, 64], WHITE, "right"))
         fields[field] = path + "/Panel/" + field
     rows.insert(0, text("Title", "STATISTICS", 76, [0, 360], [1000, 100], GOLD))
-    rows.append(button(path + "/Panel/Back", "Main menu", [0, -380], [420, 110],
+    # An addition: hints are counted in the additions store, not in the statistics keys.
+    rows.append(text("hintsUsedCaption", "Hints used", 44, [-150, -305], [760, 60], PALE, "left"))
+    hints = text("hintsUsedText", "0", 48, [400, -305], [300, 60], WHITE, "right")
+    hints["components"].append({"type": "HintsUsedText", "label": path + "/Panel/hintsUsedText"})
+    rows.append(hints)
+    rows.append(button(path + "/Panel/Back", "Main menu", [0, -400], [420, 110],
                        leave("FinalStats", "StartLoadMainMenu", path)))
     return node(name, [full_rect(), {"type": "AudioSource"}, fields],
                 [background(), node("Panel", panel([1300, 940]), rows)], active=active)
@@ -228,17 +233,23 @@ def options():
             button(p + "/Confirm/Panel/No", "Keep", [200, -110], [320, 110],
                    [show(p + "/Confirm", False)]),
         ])], active=False)
+    # An addition: the vibration switch, kept in the additions store.
+    vibration = button(p + "/Panel/Vibration", "Vibration: On", [0, -95], [560, 110],
+                       [bind(p + "/Panel/Vibration", "VibrationToggle", "Toggle")])
+    vibration["components"].insert(3, {"type": "VibrationToggle",
+                                        "label": p + "/Panel/Vibration/Label"})
     return node("Options", [full_rect()], [
         background(),
-        node("Panel", panel([1300, 800]), [
+        node("Panel", panel([1300, 900]), [
             text("Title", "OPTIONS", 76, [0, 310], [1000, 100], GOLD),
             text("MusicLabel", "Music", 48, [-420, 180], [300, 70], PALE, "left"),
             music,
             text("SoundLabel", "Sound", 48, [-420, 40], [300, 70], PALE, "left"),
             slider("SoundSlider", [150, 40]),
-            button(p + "/Panel/Erase", "Erase all data", [0, -130], [560, 110],
+            vibration,
+            button(p + "/Panel/Erase", "Erase all data", [0, -225], [560, 110],
                    [show(p + "/Confirm", True)]),
-            button(p + "/Panel/Back", "Back", [0, -290], [320, 110],
+            button(p + "/Panel/Back", "Back", [0, -350], [320, 110],
                    [show(p, False), show("Canvas/Home", True)]),
         ]),
         confirm,
@@ -274,7 +285,8 @@ def main_menu():
             node("Sound", [{"type": "SoundManager",
                             "soundSlider": "Canvas/Options/Panel/SoundSlider"}],
                  comment="Always active: the sound volume is stored at every frame of the menu."),
-            node("Canvas", [{"type": "Canvas"}],
+            # MenuArrival: an addition, for the pause panel's Levels.
+            node("Canvas", [{"type": "Canvas"}, {"type": "MenuArrival", "home": "Canvas/Home"}],
                  [level_select(), home(), options(), stats_panel("Canvas", "Stats", False)]),
             transition(),
         ],
