@@ -1,23 +1,154 @@
-// What the level tools read and write, and the threads they start.
+// What the level tools read: solution files of any shape, file options that name no file or
+// too large a one; and the threads they start.
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "leveltools/check.h"
 #include "leveltools/parallel.h"
+#include "leveltools/solution.h"
+#include "platform/services/json_text.h"
 #include "support/run_command.h"
 #include "support/scratch.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using bs::test::CommandRun;
 using bs::test::RunCommand;
 using bs::test::Scratch;
 using bs::test::Slurp;
 using Json = nlohmann::json;
 
+const std::string kContent = BANKSHOT_CONTENT_DIR;
 const std::string kBin = BANKSHOT_BINARY;
+
+std::string Write(const std::string& name, const std::string& text) {
+  const std::string path = Scratch() + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// The stored solution of the direct-shot level with one top-level key replaced.
+std::string StoredWith(const std::string& key, const Json& value) {
+  Json doc = Json::parse(Slurp(kContent + "/solutions/test_direct.json"));
+  doc[key] = value;
+  return doc.dump();
+}
+
+lt::LevelRef Level(const std::string& arg) {
+  lt::LevelRef r;
+  std::string err;
+  EXPECT_TRUE(lt::ResolveLevel(arg, kContent, &r, &err)) << err;
+  return r;
+}
+
+TEST(ToolFiles, ASolutionsRecordOfTheWrongTypeIsThatLevelsProblem) {
+  const char* kScore = "\"score\": expected a whole number of points, from 0";
+  const char* kMedals = "\"medals\": expected 0, 1, 2 or 3";
+  const char* kThresholds = "\"thresholds\": expected an array of whole numbers";
+  const struct {
+    const char* key;
+    Json value;
+    const char* expected;
+  } cases[] = {
+      {"score", "150", kScore},          {"score", nullptr, kScore},
+      {"score", Json::array({1}), kScore}, {"score", Json::object(), kScore},
+      {"score", 150.5, kScore},          {"score", -10, kScore},
+      {"score", 1e10, kScore},           {"medals", "3", kMedals},
+      {"medals", nullptr, kMedals},      {"medals", Json::array({1}), kMedals},
+      {"medals", Json::object(), kMedals}, {"medals", 4, kMedals},
+      {"thresholds", "50", kThresholds}, {"thresholds", Json::array({50, "x"}), kThresholds},
+      {"level", 7, "\"level\": expected a scene file name"},
+      {"search", Json::array(), "\"search\": expected an object"},
+  };
+  lt::CheckOptions o;
+  o.jobs = 2;
+  for (const auto& c : cases) {
+    const std::string what = std::string(c.key) + " = " + c.value.dump();
+    o.solutionPath = Write("bad.json", StoredWith(c.key, c.value));
+    const lt::LevelCheck r = lt::CheckLevel(kContent, Level("TestDirect"), o);
+    ASSERT_EQ(r.problems.size(), 1u) << what;
+    EXPECT_EQ(r.problems[0], "TestDirect: solution: " + o.solutionPath + ": " + c.expected) << what;
+  }
+  // The stored file itself reads.
+  o.solutionPath = Write("good.json", StoredWith("score", 150));
+  EXPECT_TRUE(lt::CheckLevel(kContent, Level("TestDirect"), o).problems.empty());
+
+  // The picture refuses it the same way.
+  const std::string png = Scratch() + "/p.png";
+  const CommandRun pic = RunCommand(kBin + " picture TestDirect " + png + " --solution " +
+                                        Write("m.json", StoredWith("medals", "3")),
+                                    Scratch() + "/picture");
+  EXPECT_EQ(pic.code, 1);
+  EXPECT_NE(pic.err.find(std::string("bankshot picture: ") + Scratch() + "/m.json: " + kMedals),
+            std::string::npos)
+      << pic.err;
+  EXPECT_FALSE(fs::exists(png));
+}
+
+TEST(ToolFiles, ABrokenStoredSolutionFailsItsLevelAndTheOthersAreChecked) {
+  const std::string content = Scratch() + "/content";
+  fs::copy(kContent, content, fs::copy_options::recursive);
+  std::ofstream(content + "/solutions/test_direct.json") << StoredWith("score", "150");
+  const CommandRun r = RunCommand("BANKSHOT_CONTENT_DIR=" + content + " " + kBin +
+                                      " check TestDirect TestBank --jobs 2",
+                                  Scratch() + "/check");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.out, "TestDirect: solution: " + content +
+                       "/solutions/test_direct.json: \"score\": expected a whole number of "
+                       "points, from 0\n");
+  EXPECT_NE(r.err.find("check: 2 level(s), 1 failed"), std::string::npos) << r.err;
+}
+
+// Each option that names a file to read, against each kind of file that must not be read.
+TEST(ToolFiles, FileOptionsRefuseWhatIsNoFileOrTooLarge) {
+  const std::string fifo = Scratch() + "/fifo.json", folder = Scratch() + "/folder.json";
+  const std::string big = Scratch() + "/big.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  // Sparse: past the bound without filling the disk.
+  { std::ofstream(big) << "{\"events\": []}"; }
+  fs::resize_file(big, bs::kMaxNamedFileBytes + 1);
+  const struct {
+    std::string path;
+    const char* expected;
+  } files[] = {
+      {"/dev/zero", "cannot read: it is a device, not a regular file"},
+      {fifo, "cannot read: it is a FIFO, not a regular file"},
+      {folder, "cannot read: it is a folder, not a regular file"},
+      {big, "cannot read: larger than 16 MiB"},
+  };
+  const std::string png = Scratch() + "/p.png";
+  const std::string options[] = {
+      "sim TestDirect --seconds 1 --input ",
+      "check TestDirect --solution ",
+      "picture TestDirect " + png + " --solution ",
+  };
+  for (const std::string& option : options)
+    for (const auto& f : files) {
+      const CommandRun r = RunCommand(kBin + " " + option + f.path, Scratch() + "/run");
+      EXPECT_EQ(r.code, 1) << option << f.path << ": " << r.err;
+      EXPECT_NE((r.out + r.err).find(f.path + ": " + f.expected), std::string::npos)
+          << option << f.path << ": " << r.out << r.err;
+    }
+  // A level named by path is a file too; one that is not regular is no level at all.
+  const CommandRun level = RunCommand(kBin + " check " + big, Scratch() + "/level");
+  EXPECT_EQ(level.code, 1);
+  EXPECT_NE(level.out.find(big + ": cannot read: larger than 16 MiB"), std::string::npos)
+      << level.out << level.err;
+  const CommandRun pipe = RunCommand(kBin + " check " + fifo, Scratch() + "/pipe");
+  EXPECT_EQ(pipe.code, 1);
+  EXPECT_NE(pipe.err.find(fifo + ": no such level file"), std::string::npos) << pipe.err;
+  EXPECT_FALSE(fs::exists(png));
+}
 
 cpu_set_t FirstCpus(const cpu_set_t& from, int n) {
   cpu_set_t out;

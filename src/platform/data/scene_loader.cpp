@@ -84,7 +84,7 @@ class SceneBuilder {
   const Json* ReadFile(const std::string& file, const std::string& shownAs) {
     std::string text, why;
     bool missing = false;
-    if (!ReadTextFile(FullPath(file), &text, &missing, &why)) {
+    if (!ReadTextFile(FullPath(file), &text, &missing, &why, kMaxNamedFileBytes)) {
       Fail({shownAs}, missing ? "file not found" : why);
       return nullptr;
     }
@@ -512,7 +512,7 @@ bool LoadSceneFile(World& world, const std::string& contentDir, const std::strin
       contentDir.empty() || (!file.empty() && file[0] == '/') ? file : contentDir + "/" + file;
   std::string text, why;
   bool missing = false;
-  if (!ReadTextFile(shown, &text, &missing, &why)) {
+  if (!ReadTextFile(shown, &text, &missing, &why, kMaxNamedFileBytes)) {
     if (error) *error = shown + ": " + (missing ? "file not found" : why);
     return false;
   }
