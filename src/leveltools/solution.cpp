@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
 #include "platform/services/json_text.h"
+#include "platform/storage/file_write.h"
 
 namespace lt {
 
@@ -200,14 +200,7 @@ std::string SolutionText(const Solution& s) {
 }
 
 bool SaveSolution(const std::string& path, const Solution& s, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << SolutionText(s);
-  out.close();
-  if (!out) {
-    if (error) *error = path + ": cannot write the solution";
-    return false;
-  }
-  return true;
+  return bs::WriteOutputFile(path, SolutionText(s), error);
 }
 
 }  // namespace lt

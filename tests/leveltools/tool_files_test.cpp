@@ -1,5 +1,5 @@
-// What the level tools read: solution files of any shape, file options that name no file or
-// too large a one; and the threads they start.
+// What the level tools read and write: solution files of any shape, file options that name
+// no file or too large a one, output that cannot be written, and the threads they start.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -148,6 +148,63 @@ TEST(ToolFiles, FileOptionsRefuseWhatIsNoFileOrTooLarge) {
   EXPECT_EQ(pipe.code, 1);
   EXPECT_NE(pipe.err.find(fifo + ": no such level file"), std::string::npos) << pipe.err;
   EXPECT_FALSE(fs::exists(png));
+}
+
+TEST(ToolOutput, OutputThatIsLostFailsTheRun) {
+  const struct {
+    std::string command;
+    const char* expected;
+  } cases[] = {
+      {"solve TestDirect >/dev/full",
+       "bankshot solve: cannot write to standard output: No space left on device"},
+      {"solve TestDirect >&-", "bankshot solve: cannot write to standard output: Bad file descriptor"},
+      {"solve TestDirect --out /dev/full",
+       "bankshot solve: /dev/full: cannot write: No space left on device"},
+      {"check TestDirect --table >/dev/full",
+       "bankshot check: cannot write to standard output: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    const std::string err = Scratch() + "/err.txt";
+    const int status = std::system((kBin + " " + c.command + " 2>" + err).c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.command << ": " << status;
+    EXPECT_NE(Slurp(err).find(c.expected), std::string::npos) << c.command << ": " << Slurp(err);
+  }
+}
+
+TEST(ToolOutput, ASolutionThatCannotBeWrittenLeavesTheOldFileOrNone) {
+  const std::string dir = Scratch() + "/out";
+  fs::create_directory(dir);
+  const std::string fresh = dir + "/new.json", old = dir + "/old.json";
+  std::ofstream(old) << "the solution kept before";
+  // A file size limit of 0 fails every write to a file as a full disk would, with the
+  // kernel's own error (the signal it raises ignored, so that the write returns it). What
+  // the run prints goes through a pipe, which the limit leaves alone.
+  for (const std::string& path : {fresh, old}) {
+    const std::string log = Scratch() + "/solve.log";
+    std::system(("(trap '' XFSZ; ulimit -f 0; " + kBin + " solve TestDirect --out " + path +
+                 " 2>&1; echo \"exit $?\") | cat >" + log)
+                    .c_str());
+    const std::string said = Slurp(log);
+    EXPECT_NE(said.find("bankshot solve: " + path + ": cannot write: File too large\nexit 1\n"),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(Slurp(old), "the solution kept before");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"old.json"});
+
+  // When it can be written, a link keeps pointing at the file, which now holds it.
+  const std::string link = dir + "/link.json";
+  fs::create_symlink(old, link);
+  const CommandRun r = RunCommand(kBin + " solve TestDirect --out " + link, Scratch() + "/ok");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  lt::Solution s;
+  std::string err;
+  EXPECT_TRUE(lt::LoadSolution(old, &s, &err)) << err;
+  EXPECT_EQ(s.medals, 3);
 }
 
 cpu_set_t FirstCpus(const cpu_set_t& from, int n) {
