@@ -158,7 +158,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   std::mutex printing;
   std::string lost;
   auto print = [&](const std::string& text) {
-    if (lost.empty() && !bs::WriteStandardOutput(text, &lost) && lost.empty()) lost = "write failed";
+    if (lost.empty() && !bs::WriteStandardOutput(text, &lost) && lost.empty())
+      lost = "write failed";
   };
   lt::ParallelFor(levels.size(), outer, [&](size_t i) {
     results[i] = lt::CheckLevel(contentDir, levels[i], inner);

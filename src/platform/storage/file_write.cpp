@@ -134,8 +134,8 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
 bool WriteStandardOutput(const std::string& text, std::string* error) {
   std::cout.flush();
   errno = 0;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                  std::fflush(stdout) == 0;
+  const bool ok =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   if (!ok && error)
     *error = std::string("cannot write to standard output: ") +
              (errno ? std::strerror(errno) : "write failed");
