@@ -59,13 +59,20 @@ TEST(ToolFiles, ASolutionsRecordOfTheWrongTypeIsThatLevelsProblem) {
     Json value;
     const char* expected;
   } cases[] = {
-      {"score", "150", kScore},          {"score", nullptr, kScore},
-      {"score", Json::array({1}), kScore}, {"score", Json::object(), kScore},
-      {"score", 150.5, kScore},          {"score", -10, kScore},
-      {"score", 1e10, kScore},           {"medals", "3", kMedals},
-      {"medals", nullptr, kMedals},      {"medals", Json::array({1}), kMedals},
-      {"medals", Json::object(), kMedals}, {"medals", 4, kMedals},
-      {"thresholds", "50", kThresholds}, {"thresholds", Json::array({50, "x"}), kThresholds},
+      {"score", "150", kScore},
+      {"score", nullptr, kScore},
+      {"score", Json::array({1}), kScore},
+      {"score", Json::object(), kScore},
+      {"score", 150.5, kScore},
+      {"score", -10, kScore},
+      {"score", 1e10, kScore},
+      {"medals", "3", kMedals},
+      {"medals", nullptr, kMedals},
+      {"medals", Json::array({1}), kMedals},
+      {"medals", Json::object(), kMedals},
+      {"medals", 4, kMedals},
+      {"thresholds", "50", kThresholds},
+      {"thresholds", Json::array({50, "x"}), kThresholds},
       {"level", 7, "\"level\": expected a scene file name"},
       {"search", Json::array(), "\"search\": expected an object"},
   };
@@ -98,9 +105,9 @@ TEST(ToolFiles, ABrokenStoredSolutionFailsItsLevelAndTheOthersAreChecked) {
   const std::string content = Scratch() + "/content";
   fs::copy(kContent, content, fs::copy_options::recursive);
   std::ofstream(content + "/solutions/test_direct.json") << StoredWith("score", "150");
-  const CommandRun r = RunCommand("BANKSHOT_CONTENT_DIR=" + content + " " + kBin +
-                                      " check TestDirect TestBank --jobs 2",
-                                  Scratch() + "/check");
+  const CommandRun r = RunCommand(
+      "BANKSHOT_CONTENT_DIR=" + content + " " + kBin + " check TestDirect TestBank --jobs 2",
+      Scratch() + "/check");
   EXPECT_EQ(r.code, 1) << r.err;
   EXPECT_EQ(r.out, "TestDirect: solution: " + content +
                        "/solutions/test_direct.json: \"score\": expected a whole number of "
@@ -150,6 +157,30 @@ TEST(ToolFiles, FileOptionsRefuseWhatIsNoFileOrTooLarge) {
   EXPECT_FALSE(fs::exists(png));
 }
 
+// An enemy placed far outside the arena: every tool refuses the level when reading it.
+TEST(ToolFiles, ALevelWithABodyFarOutsideTheArenaIsRefusedByEveryTool) {
+  const std::string png = Scratch() + "/p.png";
+  for (const char* at : {"[1e10, 1e10]", "[0.5, 1e30]"}) {
+    const std::string level = Write("far.json", std::string(R"({"frame": "frames/level.json",
+        "templates": ["templates/enemy.json"],
+        "overrides": {"Enemy1#Enemy": {"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}},
+        "objects": [{"name": "Enemy1", "template": "Enemy", "position": )") +
+                                                    at + "}]}");
+    const std::string expected =
+        level + ": object \"Enemy1\", \"position\": " + (at[1] == '1' ? "1e+10" : "1e+30") +
+        " is out of range";
+    for (const std::string& tool :
+         {"sim " + level,
+          "check " + level + " --solution " + kContent + "/solutions/test_direct.json",
+          "solve " + level + " --budget 5", "picture " + level + " " + png}) {
+      const CommandRun r = RunCommand(kBin + " " + tool, Scratch() + "/far");
+      EXPECT_EQ(r.code, 1) << tool << ": " << r.err;
+      EXPECT_NE((r.out + r.err).find(expected), std::string::npos)
+          << tool << ": " << r.out << r.err;
+    }
+  }
+}
+
 TEST(ToolOutput, OutputThatIsLostFailsTheRun) {
   const struct {
     std::string command;
@@ -157,7 +188,8 @@ TEST(ToolOutput, OutputThatIsLostFailsTheRun) {
   } cases[] = {
       {"solve TestDirect >/dev/full",
        "bankshot solve: cannot write to standard output: No space left on device"},
-      {"solve TestDirect >&-", "bankshot solve: cannot write to standard output: Bad file descriptor"},
+      {"solve TestDirect >&-",
+       "bankshot solve: cannot write to standard output: Bad file descriptor"},
       {"solve TestDirect --out /dev/full",
        "bankshot solve: /dev/full: cannot write: No space left on device"},
       {"check TestDirect --table >/dev/full",
