@@ -36,7 +36,7 @@ using SceneLoaderFn =
     std::function<bool(World& world, const SceneEntry& entry, std::string* error)>;
 
 // Everything a running game needs on one thread: objects, the frame loop, scenes, physics.
-// The frame order is written once, in Frame().
+// The frame order is written once, in Frame(); docs/architecture.md walks it phase by phase.
 class World {
  public:
   World(const Registry& registry, Services services);
@@ -119,7 +119,7 @@ class World {
   bool SceneLoadPending() const { return pendingLoad_ >= 0; }
 
   // ---- The frame ----
-  // One frame of length dt: input must already be in pointer(); see the contract.
+  // One frame of length dt: input must already be in pointer() (docs/architecture.md).
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
   bool QuitRequested() const;
