@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -179,6 +180,30 @@ TEST(ToolFiles, ALevelWithABodyFarOutsideTheArenaIsRefusedByEveryTool) {
           << tool << ": " << r.out << r.err;
     }
   }
+}
+
+// The window reads a level from its scene list: a content folder whose level 1 is such a one.
+TEST(ToolFiles, TheWindowRefusesALevelWithABodyFarOutsideTheArena) {
+#ifdef BANKSHOT_HAS_WINDOW
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no DISPLAY (scripts/test.sh gives one)";
+  const std::string content = Scratch() + "/content";
+  fs::copy(kContent, content, fs::copy_options::recursive);
+  Json level = Json::parse(Slurp(kContent + "/levels/level01.json"));
+  level["objects"].push_back({{"name", "Far"}, {"template", "Enemy"}, {"position", {1e10, 1e10}}});
+  std::ofstream(content + "/levels/level01.json") << level.dump();
+  const CommandRun r =
+      RunCommand("BANKSHOT_CONTENT_DIR=" + content + " " + kBin + " play --scene 1 --screenshot " +
+                     Scratch() + "/shot.png --after 0.5 --data-dir " + Scratch() + "/data",
+                 Scratch() + "/play");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find(content +
+                       "/levels/level01.json: object \"Far\", \"position\": 1e+10 is out of range"),
+            std::string::npos)
+      << r.err;
+#else
+  GTEST_SKIP() << "this build has no window";
+#endif
 }
 
 TEST(ToolOutput, OutputThatIsLostFailsTheRun) {
