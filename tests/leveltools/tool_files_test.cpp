@@ -152,6 +152,16 @@ TEST(ToolFiles, FileOptionsRefuseWhatIsNoFileOrTooLarge) {
   EXPECT_EQ(level.code, 1);
   EXPECT_NE(level.out.find(big + ": cannot read: larger than 16 MiB"), std::string::npos)
       << level.out << level.err;
+  // And so is every file of a content folder given instead of the game's own.
+  const std::string content = Scratch() + "/content";
+  fs::create_directory(content);
+  { std::ofstream(content + "/scenes.json") << "[]"; }
+  fs::resize_file(content + "/scenes.json", bs::kMaxNamedFileBytes + 1);
+  const CommandRun other = RunCommand(kBin + " sim 1 --content " + content, Scratch() + "/content");
+  EXPECT_EQ(other.code, 1);
+  EXPECT_NE(other.err.find(content + "/scenes.json: cannot read: larger than 16 MiB"),
+            std::string::npos)
+      << other.err;
   const CommandRun pipe = RunCommand(kBin + " check " + fifo, Scratch() + "/pipe");
   EXPECT_EQ(pipe.code, 1);
   EXPECT_NE(pipe.err.find(fifo + ": no such level file"), std::string::npos) << pipe.err;

@@ -32,8 +32,8 @@ std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& tex
 bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error,
                   std::size_t maxBytes = SIZE_MAX);
 
-// A scene's files and the files named on a command line (an input script, a solution) are
-// never near this; a file that is must not be read into memory whole.
+// The content folder's files and the files named on a command line (an input script, a
+// solution) are never near this; a file that is must not be read into memory whole.
 inline constexpr std::size_t kMaxNamedFileBytes = std::size_t{16} << 20;
 
 // ReadTextFile for such a file, bounded by kMaxNamedFileBytes: the error names the path
