@@ -32,17 +32,26 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   if (options_.useFileStore) {
     const std::string dir = UserDataDir(options_.dataDir);
     lock_ = std::make_unique<DataFolderLock>(dir);
-    SaveProblem readOnly;
-    if (lock_->state() == DataFolderLock::State::InUse) {
-      readOnly = {"another copy of the game is using the same data folder",
-                  lock_->problem() + "; playing without saving"};
-      log_->Error("prefs: " + readOnly.detail);
+    if (!options_.savedGameUnread.empty()) {
+      readOnly_ = options_.savedGameUnread;
+      readOnly_.unread = true;
+      log_->Error("prefs: " + readOnly_.detail);
+    } else if (lock_->state() == DataFolderLock::State::InUse) {
+      readOnly_ = {"another copy of the game is using the same data folder",
+                   lock_->problem() + "; playing without saving"};
+      log_->Error("prefs: " + readOnly_.detail);
     } else if (lock_->state() == DataFolderLock::State::Held) {
       RemoveStaleTemporaries(PrefsFilePath(dir));
       RemoveStaleTemporaries(ConsentFilePath(dir));
     }
+    for (const SaveProblem& p : options_.savedGameSetAside) {
+      log_->Error("prefs: " + p.detail);
+      saveNotice_.Loaded(p);
+    }
     // Unlockable (the folder cannot even be made): saving is tried, and its failure shown.
-    prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly);
+    auto store = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly_);
+    saveNotice_.Loaded(store->LoadProblem());
+    prefs_ = std::move(store);
   } else {
     prefs_ = std::make_unique<MemoryPrefStore>();
   }
@@ -80,10 +89,11 @@ bool HeadlessHost::LoadContent(std::string* error) {
   sdk.threaded = options_.sdkThreads;
   if (options_.useFileStore) {
     sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
-    sdk.consentReadOnly = DataFolderInUse();
+    sdk.consentReadOnly = !readOnly_.empty();
   }
   // Without creatives the network just has nothing to serve; the hub logs why.
   AttachSdks(*world_, sdk);
+  if (SdkHub* sdks = Sdks()) saveNotice_.Loaded(sdks->consent().LoadProblem());
   return true;
 }
 
@@ -236,7 +246,15 @@ void HeadlessHost::Flush() {
   NoteSaves(0);
 }
 
-void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(*prefs_, dt); }
+void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(SavingProblem(), dt); }
+
+SaveProblem HeadlessHost::SavingProblem() {
+  SaveProblem p = prefs_->Problem();
+  if (p.empty())
+    if (SdkHub* sdks = Sdks()) p = sdks->consent().Problem();
+  if (p.empty()) p = storageProblem_;
+  return p;
+}
 
 bool HeadlessHost::DataFolderInUse() const {
   return lock_ && lock_->state() == DataFolderLock::State::InUse;

@@ -301,7 +301,7 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
   if (host_) {
     host_->Flush();
     TellSaving();
-    const SaveProblem saving = host_->prefs().Problem();
+    const SaveProblem saving = host_->SavingProblem();
     if (!saving.empty()) {
       ok = false;
       // Said once already when it started, unless it has changed since.
