@@ -102,11 +102,7 @@ bool HeadlessHost::LoadScene(int buildIndex, std::string* error) {
 }
 
 bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error) {
-  const SceneList& list = world_->sceneList();
-  const SceneEntry* e = list.ByName(indexOrName);
-  if (!e && !indexOrName.empty() &&
-      indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
-    e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  const SceneEntry* e = FindScene(world_->sceneList(), indexOrName);
   if (!e && IsSceneFilePath(indexOrName)) e = AddSceneFile(indexOrName);
   if (!e) {
     if (error)
@@ -115,6 +111,14 @@ bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error)
     return false;
   }
   return LoadScene(e->buildIndex, error);
+}
+
+const SceneEntry* FindScene(const SceneList& list, const std::string& indexOrName) {
+  const SceneEntry* e = list.ByName(indexOrName);
+  if (!e && !indexOrName.empty() &&
+      indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
+    e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  return e;
 }
 
 bool IsSceneFilePath(const std::string& arg) {

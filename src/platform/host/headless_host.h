@@ -47,6 +47,8 @@ struct HeadlessOptions {
 // The build index of a scene file run by its path that the scene list does not hold.
 constexpr int kSceneFileBuildIndex = 999;
 bool IsSceneFilePath(const std::string& arg);
+// The list's scene of that name, or of that build index; null if there is none.
+const SceneEntry* FindScene(const SceneList& list, const std::string& indexOrName);
 
 // No window, no sound device, a fixed frame time: tests, sim and the level tools run the
 // game through this. It owns the registry, the services and the world.

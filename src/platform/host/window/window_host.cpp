@@ -156,6 +156,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // A scripted run never touches the player's saved games unless it is asked to.
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
   ho.dataDir = options_.dataDir;
+  ho.savedGameUnread = options_.savedGameUnread;
+  ho.savedGameSetAside = options_.savedGameSetAside;
   ho.seed =
       options_.haveSeed ? options_.seed
       : options_.FixedStep()
