@@ -17,17 +17,21 @@ const SLIDER = 'Canvas/Options/Panel/SoundSlider';
 const site = useSite();
 
 // Faults named in the page's localStorage, read at each call, so a test turns one on and off
-// without a reload: "open" (indexedDB.open throws, once), "put" (every put throws, as when
-// the quota is spent) and "abort" (a transaction that writes is aborted).
+// without a reload: "open" (indexedDB.open throws, once), "get" (reading prefs.json's record
+// throws, once), "put" (every put throws, as when the quota is spent) and "abort" (a
+// transaction that writes is aborted).
 function faults() {
   const on = (f) => localStorage.getItem('fault') === f;
+  const once = (f) => on(f) && (localStorage.removeItem('fault'), true);
   const open = IDBFactory.prototype.open;
   IDBFactory.prototype.open = function (...a) {
-    if (on('open')) {
-      localStorage.removeItem('fault');
-      throw new DOMException('IndexedDB is not available just now', 'UnknownError');
-    }
+    if (once('open')) throw new DOMException('IndexedDB is not available just now', 'UnknownError');
     return open.apply(this, a);
+  };
+  const get = IDBObjectStore.prototype.get;
+  IDBObjectStore.prototype.get = function (key) {
+    if (key === '/data/prefs.json' && once('get')) throw new DOMException('The record is unreadable.', 'DataError');
+    return get.call(this, key);
   };
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (...a) {
@@ -138,25 +142,27 @@ test('progress saved before an IndexedDB fault outlives it, and the player is to
       assert.equal((await me.status()).consentVisible, false, `the consent answer ${what}`);
     };
 
-    // indexedDB.open throws at start: the game plays from defaults, saves nothing, and says
-    // so; the next visit reads everything back.
-    at.step = 'open throws';
-    await fault(page, 'open');
-    await load(me, site.url);
-    assert.match(await notice(me, 'Progress could not be loaded: '), /IndexedDB is not available just now/);
-    assert.equal((await me.dump()).saving.notice.startsWith('Progress could not be loaded: '), true);
-    await shot(page, 'not-loaded');
-    await me.scene('MainMenu', 10, 0.5);
-    // A new consent answer and a new volume, which would have written over the saved game.
-    await answerConsent(me);
-    await setVolume(me, 0.8);
-    await page.waitForTimeout(700);
-    assert.equal((await store(page)).syncs, 0, 'nothing is written this visit');
-    assert.ok((await store(page)).unread);
-    await load(me, site.url);
-    await me.scene('MainMenu', 10, 0.5);
-    await kept('outlive a store that would not open');
-    assert.equal((await me.status()).notice, '');
+    // indexedDB.open throws at start, or one record cannot be fetched: the game plays from
+    // defaults, saves nothing, and says so; the next visit reads everything back.
+    for (const [f, said] of [['open', /IndexedDB is not available just now/], ['get', /prefs.json could not be read/]]) {
+      at.step = `${f} throws`;
+      await fault(page, f);
+      await load(me, site.url);
+      assert.match(await notice(me, 'Progress could not be loaded: '), said);
+      assert.equal((await me.dump()).saving.notice.startsWith('Progress could not be loaded: '), true);
+      if (f === 'open') await shot(page, 'not-loaded');
+      await me.scene('MainMenu', 10, 0.5);
+      // A new consent answer and a new volume, which would have written over the saved game.
+      if ((await me.status()).consentVisible) await answerConsent(me);
+      await setVolume(me, 0.8);
+      await page.waitForTimeout(700);
+      assert.equal((await store(page)).syncs, 0, 'nothing is written this visit');
+      assert.ok((await store(page)).unread);
+      await load(me, site.url);
+      await me.scene('MainMenu', 10, 0.5);
+      await kept(`outlive a ${f} that threw`);
+      assert.equal((await me.status()).notice, '');
+    }
 
     // Every put throws (a spent quota): the notice shows once, and once puts work again the
     // next change lands, with what could not be written before.

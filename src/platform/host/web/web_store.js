@@ -12,6 +12,7 @@ Module['bankshotStore'] = (function () {
   var DB = '/data', STORE = 'FILE_DATA', VERSION = 21, ROOT = '/data';
   // Larger than any saved file can be; past it a record is not one of ours as it stands.
   var MAX_BYTES = 64 << 20;
+  var LOAD_SECONDS = 10;
   var s = {
     unread: null,   // {reason, detail}: nothing is written this visit
     setAside: [],   // [{reason, detail}], damaged records moved aside at start
@@ -116,11 +117,27 @@ Module['bankshotStore'] = (function () {
     };
     FS.mkdir(ROOT);
     var unread = function (why, detail) {
+      if (over) return;
       s.unread = { reason: why, detail: detail };
       console.error('bankshot: ' + detail + '; playing without saving, the next visit tries again');
       done();
     };
+    // Some browsers never answer an open (a private window): the game starts all the same.
+    var waited = setTimeout(function () {
+      unread('the browser\'s storage did not answer', 'the saved game could not be read: IndexedDB did not answer in ' +
+             LOAD_SECONDS + ' s');
+    }, LOAD_SECONDS * 1000);
+    var whenDone = done;
+    done = function () {
+      clearTimeout(waited);
+      whenDone();
+    };
     openDb(function (err, db) {
+      // An answer after the game has started without one changes nothing.
+      if (over) {
+        if (db) db.close();
+        return;
+      }
       if (err) return unread('the browser\'s storage would not open (' + say(err) + ')',
                              'the saved game could not be read: IndexedDB would not open: ' + say(err));
       s.db = db;
@@ -133,8 +150,14 @@ Module['bankshotStore'] = (function () {
         all.onsuccess = function () {
           keys = all.result;
           keys.forEach(function (k) {
-            if (!ours(k)) return;
-            var get = os.get(k);
+            if (!ours(k) || failed) return;
+            var get;
+            try {
+              get = os.get(k);
+            } catch (e) {
+              failed = nameOf(k) + ' could not be read (' + say(e) + ')';
+              return;
+            }
             get.onsuccess = function () { values[k] = { value: get.result }; };
             get.onerror = function (e) {
               e.preventDefault();
@@ -152,6 +175,7 @@ Module['bankshotStore'] = (function () {
                'the saved game could not be read: ' + say(tx.error));
       };
       tx.oncomplete = function () {
+        if (over) return;
         // A record there but not to be had is kept, and so is everything else: this visit
         // has no copy of it, and would write over it.
         if (failed) return unread(failed, 'the saved game could not be read: ' + failed);
