@@ -89,7 +89,7 @@ bool HeadlessHost::LoadContent(std::string* error) {
   sdk.threaded = options_.sdkThreads;
   if (options_.useFileStore) {
     sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
-    sdk.consentReadOnly = !readOnly_.empty();
+    sdk.consentReadOnly = !ReadOnlyBecause().empty();
   }
   // Without creatives the network just has nothing to serve; the hub logs why.
   AttachSdks(*world_, sdk);
