@@ -217,7 +217,8 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     SceneList list;
     std::string error;
     if (LoadSceneList(contentDir, &list, &error) && !FindScene(list, options.scene)) {
-      std::fprintf(stderr, "bankshot: page argument scene=\"%s\" names no scene of the game; left out\n",
+      std::fprintf(stderr,
+                   "bankshot: page argument scene=\"%s\" names no scene of the game; left out\n",
                    options.scene.c_str());
       options.scene.clear();
     }
