@@ -260,6 +260,24 @@ test('page arguments: the ones a link may give work, anything else is left out',
         (k === 'data-dir' || k === 'input' || w.includes(JSON.stringify(v)))),
       `nothing says ${k}=${v} was left out: ${JSON.stringify(warnings)}`);
 
+    // Well formed, but no scene of the game: left out, said, and the game starts. The Demo
+    // the scene list names plays.
+    for (const [scene, starts] of [['Demo', 'Demo'], ['level3', null], ['99', null], ['NoSuchScene', null]]) {
+      at.step = `scene=${scene}`;
+      warnings.length = 0;
+      await page.goto(`${site.url}?scene=${scene}`);
+      await me.firstFrame();
+      const s = await me.status();
+      assert.equal(s.ended, false, `scene=${scene}: the game plays`);
+      if (starts) {
+        assert.equal(s.scene, starts);
+      } else {
+        assert.ok(s.scene === 'Loader' || s.scene === 'MainMenu', `scene=${scene} started in ${s.scene}`);
+        assert.ok(warnings.some((w) => w.includes(`scene="${scene}"`) && w.includes('left out') &&
+          !w.includes('.json')), `nothing says scene=${scene} was left out: ${JSON.stringify(warnings)}`);
+      }
+    }
+
     // The browser's back button on the main menu is the game's Back there: it closes, and the
     // page says so.
     at.step = 'back on the main menu';
