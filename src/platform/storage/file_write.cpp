@@ -142,4 +142,9 @@ bool WriteStandardOutput(const std::string& text, std::string* error) {
   return ok;
 }
 
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace bs

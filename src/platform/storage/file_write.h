@@ -33,4 +33,7 @@ bool WriteOutputFile(const std::string& path, const std::string& text, std::stri
 // "cannot write to standard output: <reason>".
 bool WriteStandardOutput(const std::string& text, std::string* error);
 
+// The last part of a path, as the player is told of a file ("prefs.json").
+std::string FileNameOf(const std::string& path);
+
 }  // namespace bs
