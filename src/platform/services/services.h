@@ -11,6 +11,7 @@ class Reachability;
 class Quit;
 class Replays;
 class Haptics;
+class SdkHub;
 
 // What the engine hands to the game. Plain pointers: the host owns every
 // service and outlives every scene.
@@ -24,6 +25,9 @@ struct Services {
   Quit* quit = nullptr;
   Replays* replays = nullptr;  // fresh headless runs of a scene (hints)
   Haptics* haptics = nullptr;
+  // The advert and consent services; set when the host attaches them (AttachSdks), which
+  // makes the world their owner.
+  SdkHub* sdks = nullptr;
 };
 
 }  // namespace bs
