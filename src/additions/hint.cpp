@@ -7,6 +7,7 @@
 #include "actors/enemy.h"
 #include "actors/zona_player.h"
 #include "additions/additions_keys.h"
+#include "additions/stale_refs.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/data/registry.h"
@@ -174,6 +175,7 @@ void Hint::ShowNext() {
 }
 
 void Hint::Clear() {
+  for (bs::Object*& o : drawn) StaleRefs::Drop(world(), o);
   for (bs::Object* o : drawn)
     if (o && !o->destroyed()) Destroy(o);
   drawn.clear();

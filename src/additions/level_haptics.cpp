@@ -28,6 +28,10 @@ void LevelHaptics::Buzz(std::initializer_list<int> pattern) {
 }
 
 void LevelHaptics::OnFrame() {
+  if (refs.Changed(world())) {
+    StaleRefs::Drop(world(), gCon);
+    StaleRefs::Drop(world(), medal3);
+  }
   if (!gCon) return;
   if (gCon->disparos > shots) Buzz({30});
   if (gCon->muertesEnemigas > kills) Buzz({40});

@@ -1,4 +1,5 @@
 #pragma once
+#include "additions/stale_refs.h"
 #include "platform/core/component.h"
 
 namespace bs {
@@ -21,6 +22,7 @@ class LevelHaptics : public bs::Component {
   void Buzz(std::initializer_list<int> pattern);
 
   GameControl* gCon = nullptr;
+  StaleRefs refs;
   int shots = 0;
   int kills = 0;
   bool died = false;

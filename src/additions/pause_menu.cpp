@@ -33,7 +33,16 @@ bool PauseMenu::Playing() const {
          !(levelFailed && levelFailed->activeSelf());
 }
 
+void PauseMenu::DropStale() {
+  if (!refs.Changed(world())) return;
+  for (bs::Object** o : {&pauseButton, &panel, &levelComplete, &levelFailed, &failedHint})
+    StaleRefs::Drop(world(), *o);
+  StaleRefs::Drop(world(), hint);
+  StaleRefs::Drop(world(), music);
+}
+
 void PauseMenu::OnFrame() {
+  DropStale();
   if (pauseButton) pauseButton->SetActive(Playing());
   bs::AdditionsStore* store = services().additions;
   if (!store) return;
@@ -51,6 +60,7 @@ void PauseMenu::OnFrame() {
 }
 
 bool PauseMenu::OnBack() {
+  DropStale();
   if (open) {
     MainMenu();
     return true;
@@ -61,6 +71,7 @@ bool PauseMenu::OnBack() {
 }
 
 void PauseMenu::Open() {
+  DropStale();
   if (open || !Playing()) return;
   open = true;
   if (panel) panel->SetActive(true);
@@ -75,6 +86,7 @@ void PauseMenu::Open() {
 
 void PauseMenu::Resume() {
   if (!open) return;
+  DropStale();
   open = false;
   if (panel) panel->SetActive(false);
   if (music) music->volume = musicVolume;
@@ -107,6 +119,7 @@ void PauseMenu::MainMenu() {
 
 void PauseMenu::ShowHint() {
   Resume();
+  DropStale();
   if (hint) hint->ShowNext();
 }
 

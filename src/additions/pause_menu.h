@@ -1,4 +1,5 @@
 #pragma once
+#include "additions/stale_refs.h"
 #include "platform/core/component.h"
 
 namespace bs {
@@ -39,10 +40,12 @@ class PauseMenu : public bs::Component {
   friend void RegisterAdditionsComponents(bs::Registry& registry);
   bool Playing() const;
   void Leave();
+  void DropStale();
 
   bool open = false;
   bool lossCounted = false;
   bool winCounted = false;
   bs::AudioSource* music = nullptr;
   float musicVolume = 1.f;
+  StaleRefs refs;
 };

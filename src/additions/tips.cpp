@@ -129,6 +129,12 @@ void Tips::MarkSeen() {
 }
 
 void Tips::OnFrame() {
+  if (refs.Changed(world())) {
+    StaleRefs::Drop(world(), card);
+    StaleRefs::Drop(world(), hand);
+    StaleRefs::Drop(world(), cardText);
+    StaleRefs::Drop(world(), gCon);
+  }
   if (showing.empty()) return;
   if (showing == "aim") {
     // The hand stays until the first shot has left the gun.

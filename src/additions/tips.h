@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "additions/stale_refs.h"
 #include "platform/core/component.h"
 
 namespace bs {
@@ -36,4 +37,5 @@ class Tips : public bs::Component {
   std::string showing;
   float handTime = 0.f;
   GameControl* gCon = nullptr;
+  StaleRefs refs;
 };
