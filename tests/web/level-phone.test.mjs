@@ -95,8 +95,11 @@ test('level 1 on a phone: the pause button, a frozen clock, the hint won along, 
     assert.equal((await me.status()).time, t0, 'no game time passes behind the panel');
 
     at.step = 'hint';
+    const asked = Date.now();
     await me.press('Additions/PausePanel/Panel/Hint');
     await me.until('the hint', async () => named(await me.dump(), 'HintDot(Clone)').length >= 3);
+    // The replay of the solution's shot runs inside one frame: printed, not asserted.
+    console.log(`hint: dots on the page ${Date.now() - asked} ms after the press began (held 150 ms)`);
     assert.equal(await active(me, 'Additions/PausePanel'), false);
     assert.ok((await me.status()).time > t0, 'the clock runs again');
     const d = await me.dump();
