@@ -56,13 +56,14 @@ void BM_LevelFrame(benchmark::State& state) {
   auto s = OpenBusyLevel(state);
   if (!s) return;
   int frames = 0;
-  double calls = 0, quads = 0;
+  double calls = 0, quads = 0, screens = 0;
   for (auto _ : state) {
     s->Step(0);
     s->Draw();
     state.PauseTiming();
     calls += s->lastDrawCalls();
-    quads += static_cast<double>(s->lastQuads());
+    quads += static_cast<double>(s->lastQuadsDrawn());
+    screens += s->lastScreens();
     glFinish();  // the rasterizer's own time is not the game's
     // Every 10 s of game time the level starts again, so it stays as busy as it begins.
     if (++frames % 600 == 0) {
@@ -76,6 +77,7 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = calls / state.iterations();
   state.counters["quads"] = quads / state.iterations();
+  state.counters["screens"] = screens / state.iterations();
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 

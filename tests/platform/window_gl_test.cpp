@@ -72,7 +72,8 @@ TEST_F(GlRendererTest, QuadsLandWhereTheyWereAskedWithTheirTintAndBlend) {
   White(list, {0, 0, 160, 180}, {1, 0, 0, 1});
   White(list, {80, 0, 160, 90}, {0, 0, 1, 0.5f});  // half over the red, half over black
   renderer->Draw(list, kW, kH);
-  EXPECT_EQ(renderer->lastDrawCalls(), 1);
+  // The opaque red unblended, the see-through blue blended: a call each.
+  EXPECT_EQ(renderer->lastDrawCalls(), 2);
   const auto img = renderer->ReadPixels(kW, kH);
   EXPECT_EQ(Pixel(img, 40, 150), (std::array<int, 4>{255, 0, 0, 255}));
   const auto over = Pixel(img, 120, 40);

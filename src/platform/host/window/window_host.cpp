@@ -341,6 +341,8 @@ int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDra
 
 size_t WindowSession::lastQuadsDrawn() const { return renderer_ ? renderer_->lastQuadsDrawn() : 0; }
 
+double WindowSession::lastScreens() const { return renderer_ ? renderer_->lastScreens() : 0; }
+
 void WindowSession::OnKey(int key, int action) {
   if (action != GLFW_PRESS) return;
   if (key == GLFW_KEY_ESCAPE) backPressed_ = true;

@@ -62,6 +62,7 @@ class WindowSession {
   int lastDrawCalls() const;
   size_t lastQuads() const { return list_.QuadCount(); }
   size_t lastQuadsDrawn() const;
+  double lastScreens() const;  // screenfuls of pixels the last frame covered
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
   // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and
