@@ -51,16 +51,14 @@ Fill FullestFrame(const std::string& scene, double from, double seconds) {
   return worst;
 }
 
-// Once a scene's opening fade is over. The fades (the loader is one for its whole second)
-// and the consent form's dimmer are a screen of blended fill over the screen they dim, which
-// this does not yet take away.
+// From the first frame: fades and the consent form's dimmer included. The loader runs into
+// the main menu and its consent form.
 TEST(FrameFill, EveryScreenFillsAboutOnce) {
-  constexpr double kAfterFade = 0.6;
   std::vector<std::pair<std::string, double>> scenes = {
-      {"MainMenu", 2.0}, {"FinalStats", 2.0}};
+      {"Loader", 2.5}, {"MainMenu", 2.0}, {"FinalStats", 2.0}};
   for (int i = 1; i <= 80; ++i) scenes.push_back({"Level" + std::to_string(i), 1.5});
   for (const auto& [scene, seconds] : scenes) {
-    const Fill f = FullestFrame(scene, kAfterFade, seconds);
+    const Fill f = FullestFrame(scene, 0.0, seconds);
     EXPECT_LE(f.screens, kMaxScreens)
         << scene << " at " << f.seconds << " s, " << f.w << "x" << f.h;
   }

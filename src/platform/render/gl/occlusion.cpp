@@ -56,6 +56,12 @@ bool SolidRect(const Vertex* q, const Box& b) {
   return AxisRect(q, b);
 }
 
+bool Plain(const Vertex* q) {
+  for (int i = 1; i < 4; ++i)
+    if (q[i].u != q[0].u || q[i].v != q[0].v) return false;
+  return q[0].text == 0.f;
+}
+
 float Area(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -258,6 +264,68 @@ const DrawList& OcclusionCuller::Visible(const DrawList& list, int w, int h, Dra
       changed = Trim(v + i * 4) || changed;
     if (v[i * 4].a == 0 && v[i * 4 + 1].a == 0 && v[i * 4 + 2].a == 0 && v[i * 4 + 3].a == 0)
       hidden_[i] = 1, ++lastCulled_;
+  }
+
+  // A plain quad over all the framebuffer that the quads before it show (a dimmer, a fade)
+  // mixes its colour into what is under it by its alpha: those colours are mixed instead and
+  // it is not drawn. Exact for plain opaque rectangles (backgrounds) and, for a black one, for
+  // anything; a dark one (its share at most 16 of 255 in every channel) leaves out a textured
+  // quad's share of its colour, a bright one is drawn.
+  for (size_t d = 0; d < n; ++d) {
+    const Vertex* q = v + d * 4;
+    if (hidden_[d] || !Plain(q)) continue;
+    bool same = true;
+    for (int k = 1; k < 4; ++k)
+      same = same && q[k].r == q[0].r && q[k].g == q[0].g && q[k].b == q[0].b && q[k].a == q[0].a;
+    if (!same || q[0].a == 255) continue;
+    const Box b = Bounds(q);
+    // What it does not cover must not change: quads wholly outside it keep their colours,
+    // and one reaching outside it may be mixed only where opaque rectangles drawn after it
+    // and before the overlay (the bars beside a view) hide it.
+    std::vector<Box> rest;
+    Subtract({0.f, 0.f, fw, fh}, b, rest);
+    mix_.assign(d, 0);
+    bool foldable = true;
+    for (size_t i = 0; i < d && foldable; ++i) {
+      if (hidden_[i]) continue;
+      const Box qb = Bounds(v + i * 4);
+      if (!Overlap(qb, b)) continue;
+      mix_[i] = 1;
+      for (const Box& r : rest) {
+        const Box part{std::max(r.x0, qb.x0), std::max(r.y0, qb.y0), std::min(r.x1, qb.x1),
+                       std::min(r.y1, qb.y1)};
+        if (part.x1 <= part.x0 || part.y1 <= part.y0) continue;
+        bool under = false;
+        for (size_t j = i + 1; j < d && !under; ++j) {
+          const Vertex* o = v + j * 4;
+          const Box ob = Bounds(o);
+          under = ob.x0 <= part.x0 && ob.y0 <= part.y0 && ob.x1 >= part.x1 && ob.y1 >= part.y1 &&
+                  SolidRect(o, ob) && Opaque(o);
+        }
+        foldable = foldable && under;
+      }
+    }
+    // And the clear colour, where no quad is: black, which only black leaves as it is.
+    constexpr unsigned kMissAtMost = 16u * 255u;
+    const unsigned give = q[0].a, keep = 255u - give;
+    const bool dark = q[0].r * give <= kMissAtMost && q[0].g * give <= kMissAtMost &&
+                      q[0].b * give <= kMissAtMost;
+    if (!foldable || !dark) continue;
+    const unsigned cr = q[0].r * give, cg = q[0].g * give, cb = q[0].b * give;
+    for (size_t i = 0; i < d; ++i) {
+      if (!mix_[i]) continue;
+      Vertex* x = v + i * 4;
+      bool plainOpaque = Plain(x);
+      for (int k = 0; k < 4; ++k) plainOpaque = plainOpaque && x[k].a == 255;
+      for (int k = 0; k < 4; ++k) {
+        x[k].r = static_cast<uint8_t>((x[k].r * keep + (plainOpaque ? cr : 0u) + 127u) / 255u);
+        x[k].g = static_cast<uint8_t>((x[k].g * keep + (plainOpaque ? cg : 0u) + 127u) / 255u);
+        x[k].b = static_cast<uint8_t>((x[k].b * keep + (plainOpaque ? cb : 0u) + 127u) / 255u);
+      }
+    }
+    hidden_[d] = 1;
+    ++lastCulled_;
+    changed = true;
   }
 
   // Runs of opaque rectangles that tile one rectangle between them (a floor's tiles, a

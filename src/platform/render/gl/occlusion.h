@@ -51,7 +51,7 @@ class OcclusionCuller {
   std::vector<std::pair<float, Box>> bySize_;  // the covers by area, biggest first
   std::vector<Box> boxes_, runCover_;
   std::vector<std::vector<Box>> pieceLists_;
-  std::vector<char> hidden_, solid_, runHas_, cut_;
+  std::vector<char> hidden_, solid_, runHas_, cut_, mix_;
   std::vector<uint8_t> flags_;
   size_t lastCulled_ = 0;
 };
