@@ -12,7 +12,9 @@
 #include <GLES2/gl2.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +23,8 @@
 #include "app/game_art.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/window/window_host.h"
+#include "platform/render/gl/draw_list.h"
+#include "platform/render/gl/gl_renderer.h"
 
 namespace {
 
@@ -35,11 +39,12 @@ std::string TempPath(const char* name) {
 }
 
 // Six patrolling enemies with the player aiming (laser on) the whole time.
-std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state) {
+std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state,
+                                                 const char* scene = "TestPatrol") {
   const std::string script = TempPath("bankshot-bench-aim.json");
   std::ofstream(script) << R"({"events": [{"t": 0.05, "type": "down", "world": [3, 2]}]})";
   bs::PlayOptions o;
-  o.scene = "TestPatrol";
+  o.scene = scene;
   o.input = script;
   o.width = 1280;
   o.height = 720;
@@ -51,6 +56,53 @@ std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state) {
   }
   return s;
 }
+
+// The fill anchor: one full-screen quad of a floor's texture, drawn and finished, in the same
+// window; what a frame that fills the screen once costs the rasteriser at the least.
+double calibrationMs = 0;
+
+void BM_CalibrationQuad(benchmark::State& state) {
+  auto s = OpenBusyLevel(state);
+  if (!s) return;
+  bs::gl::DrawList quad;
+  const bs::AtlasRegion* r = s->atlas().Find("floor1");
+  quad.AddRect({0.f, 0.f, 1280.f, 720.f}, {r->u0, r->v1}, {r->u1, r->v0}, {1.f, 1.f, 1.f, 1.f});
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    s->renderer()->Draw(quad, 1280, 720);
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  std::sort(ms.begin(), ms.end());
+  calibrationMs = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = calibrationMs;
+}
+BENCHMARK(BM_CalibrationQuad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A level's whole frame as the rasteriser pays for it: the step, the draw and its finish,
+// against the calibration quad above (`vs_calibration`; goal at most 2 on one core of
+// llvmpipe: LP_NUM_THREADS=1 taskset -c N).
+void BM_LevelFrameFilled(benchmark::State& state) {
+  auto s = OpenBusyLevel(state, "Level80");
+  if (!s) return;
+  std::vector<double> ms;
+  double screens = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    s->Step(0);
+    s->Draw();
+    glFinish();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    screens += s->lastScreens();
+  }
+  std::sort(ms.begin(), ms.end());
+  const double med = ms.empty() ? 0 : ms[ms.size() / 2];
+  state.counters["median_ms"] = med;
+  state.counters["screens"] = screens / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  if (calibrationMs > 0) state.counters["vs_calibration"] = med / calibrationMs;
+}
+BENCHMARK(BM_LevelFrameFilled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LevelFrame(benchmark::State& state) {
   auto s = OpenBusyLevel(state);

@@ -63,6 +63,8 @@ class WindowSession {
   size_t lastQuads() const { return list_.QuadCount(); }
   size_t lastQuadsDrawn() const;
   double lastScreens() const;  // screenfuls of pixels the last frame covered
+  gl::GlRenderer* renderer() { return renderer_.get(); }  // null until opened
+  const Atlas& atlas() const { return atlas_; }
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
   // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and
