@@ -11,6 +11,10 @@
 #ifdef BANKSHOT_HAS_WINDOW
 #include <GLES2/gl2.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "app/register_game.h"
 #include "app/game_art.h"
@@ -25,6 +30,8 @@
 #include "platform/host/window/window_host.h"
 #include "platform/render/gl/draw_list.h"
 #include "platform/render/gl/gl_renderer.h"
+
+extern "C" char** environ;
 
 namespace {
 
@@ -159,19 +166,98 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// A whole process: `bankshot play --screenshot` at a small size, from exec to exit, so
-// loading the program and writing the picture are in it too.
-void BM_ProcessToFirstFrame(benchmark::State& state) {
-  const std::string cmd = std::string(BANKSHOT_BINARY) +
-                          " play --scene TestPatrol --size 320x180 --after 0 --screenshot " +
-                          TempPath("bankshot-bench-first.png") + " >/dev/null 2>&1";
-  for (auto _ : state)
-    if (std::system(cmd.c_str()) != 0) {
-      state.SkipWithError("bankshot play failed (no display?)");
+// A child process from exec to exit, run directly (no shell): its wall time and peak RSS.
+struct Child {
+  double ms = 0;
+  double peakMb = 0;
+  bool ok = false;
+};
+
+Child RunChild(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  Child c;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) == pid) {
+      c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      c.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+      c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return c;
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The bare window's figures, for the rows after it.
+double bareMs = 0, bareMb = 0;
+
+void RunProcesses(benchmark::State& state, const std::vector<std::string>& args, double* ms,
+                  double* mb) {
+  std::vector<double> times, peaks;
+  for (auto _ : state) {
+    const Child c = RunChild(args);
+    if (!c.ok) {
+      state.SkipWithError((args[0] + " failed (no display?)").c_str());
       return;
     }
+    times.push_back(c.ms);
+    peaks.push_back(c.peakMb);
+    state.SetIterationTime(c.ms / 1000.0);
+  }
+  *ms = MedianOf(times);
+  *mb = MedianOf(peaks);
+  state.counters["median_ms"] = *ms;
+  state.counters["peak_rss_mb"] = *mb;
 }
-BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The anchor: a bare GLFW window's process from exec to its first frame shown and exit.
+void BM_BareWindowToFirstFrame(benchmark::State& state) {
+  RunProcesses(state, {BANKSHOT_BARE_WINDOW}, &bareMs, &bareMb);
+}
+BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// `bankshot play` from exec to its first frame (the loader's, as a player starts it), written
+// as a small screenshot, and exit; `vs_bare` is its median over the bare window's (goal 1.3
+// on one core: taskset -c N, LP_NUM_THREADS=1).
+void BM_ProcessToFirstFrame(benchmark::State& state) {
+  double ms = 0, mb = 0;
+  RunProcesses(state,
+               {BANKSHOT_BINARY, "play", "--scene", "Loader", "--size", "320x180", "--after", "0",
+                "--screenshot", TempPath("bankshot-bench-first.png"), "--data-dir",
+                TempPath("bankshot-bench-data")},
+               &ms, &mb);
+  if (bareMs > 0) state.counters["vs_bare"] = ms / bareMs;
+}
+BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// Peak RSS of a process that plays a level for 3 s at 1280x720: `over_bare_mb` is what it
+// holds beyond the bare window (goal 25 MB).
+void BM_LevelPeakMemory(benchmark::State& state) {
+  const std::string scene = state.range(0) == 0 ? "Level80" : "Level45";
+  double ms = 0, mb = 0;
+  RunProcesses(state,
+               {BANKSHOT_BINARY, "play", "--scene", scene, "--size", "1280x720", "--after", "3",
+                "--screenshot", TempPath("bankshot-bench-level.png"), "--data-dir",
+                TempPath("bankshot-bench-data")},
+               &ms, &mb);
+  if (bareMb > 0) state.counters["over_bare_mb"] = mb - bareMb;
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_LevelPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 #endif
