@@ -8,7 +8,7 @@ import { mkdtempSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startServer } from '../../scripts/web-server.mjs';
-import { useSite, openTab, Player, answerConsent } from './support.mjs';
+import { useSite, openTab, Player, answerConsent, field } from './support.mjs';
 
 const site = useSite();
 const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, hasTouch: true,
@@ -54,12 +54,14 @@ test('a level on a phone with bullets in flight: frame gaps after its first seco
   const { context, page } = await openTab(site.browser, `${site.url}?scene=Level80`, PHONE);
   try {
     const me = new Player(page, await context.newCDPSession(page), true);
+    await me.firstFrame();
     await me.until('the level', async () => (await me.status()).scene === 'Level80', 30);
     if ((await me.status()).consentVisible) await answerConsent(me);
     const start = await page.evaluate(() => performance.now());
     // Three shots in a row, through the diamond and off the walls, held and lifted as a finger does.
     for (const to of [[2, 3], [6, -1], [-2, 1]]) await me.shoot([-7, -3.5], to);
     await page.waitForTimeout(1500);
+    assert.equal(field(await me.dump(), 'Main Camera', 'GameControl', 'disparos'), 3, 'three shots fired');
     const f = await page.evaluate((from) => {
       const p = Module.bankshotPage;
       const heap = (typeof wasmMemory !== 'undefined' ? wasmMemory.buffer : Module.HEAPU8.buffer).byteLength;
