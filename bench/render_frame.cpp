@@ -64,6 +64,111 @@ std::unique_ptr<bs::WindowSession> OpenBusyLevel(benchmark::State& state,
   return s;
 }
 
+// A child process from exec to exit, run directly (no shell): its wall time and peak RSS.
+struct Child {
+  double ms = 0;
+  double peakMb = 0;
+  bool ok = false;
+};
+
+Child RunChild(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  Child c;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) == pid) {
+      c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      c.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+      c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  return c;
+}
+
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The bare window's figures, for the rows after it.
+double bareMs = 0, bareMb = 0;
+
+// A child's peak RSS as the kernel reports it is at least what this process held when the
+// child started (the child begins in this process's memory until it execs), so these run
+// first, while this process is small, and a reading no larger than this process's own is
+// refused.
+void RunProcesses(benchmark::State& state, const std::vector<std::string>& args, double* ms,
+                  double* mb) {
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  const double selfMb = static_cast<double>(self.ru_maxrss) / 1024.0;
+  std::vector<double> times, peaks;
+  for (auto _ : state) {
+    const Child c = RunChild(args);
+    if (!c.ok) {
+      state.SkipWithError((args[0] + " failed (no display?)").c_str());
+      return;
+    }
+    times.push_back(c.ms);
+    peaks.push_back(c.peakMb);
+    state.SetIterationTime(c.ms / 1000.0);
+  }
+  *ms = MedianOf(times);
+  *mb = MedianOf(peaks);
+  if (*mb <= selfMb) {
+    state.SkipWithError("the children's peak memory reads this process's: run it first");
+    *mb = 0;
+    return;
+  }
+  state.counters["median_ms"] = *ms;
+  state.counters["peak_rss_mb"] = *mb;
+}
+
+// The anchor: a bare GLFW window's process from exec to its first frame shown and exit.
+void BM_BareWindowToFirstFrame(benchmark::State& state) {
+  RunProcesses(state, {BANKSHOT_BARE_WINDOW}, &bareMs, &bareMb);
+}
+BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// `bankshot play` from exec to its first frame (the loader's, as a player starts it), written
+// as a small screenshot, and exit; `vs_bare` is its median over the bare window's (goal 1.3
+// on one core: taskset -c N, LP_NUM_THREADS=1).
+void BM_ProcessToFirstFrame(benchmark::State& state) {
+  double ms = 0, mb = 0;
+  RunProcesses(state,
+               {BANKSHOT_BINARY, "play", "--scene", "Loader", "--size", "320x180", "--after", "0",
+                "--screenshot", TempPath("bankshot-bench-first.png"), "--data-dir",
+                TempPath("bankshot-bench-data")},
+               &ms, &mb);
+  if (bareMs > 0) state.counters["vs_bare"] = ms / bareMs;
+}
+BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+// Peak RSS of a process that plays a level for 3 s at 1280x720: `over_bare_mb` is what it
+// holds beyond the bare window (goal 25 MB).
+void BM_LevelPeakMemory(benchmark::State& state) {
+  const std::string scene = state.range(0) == 0 ? "Level80" : "Level45";
+  double ms = 0, mb = 0;
+  RunProcesses(state,
+               {BANKSHOT_BINARY, "play", "--scene", scene, "--size", "1280x720", "--after", "3",
+                "--screenshot", TempPath("bankshot-bench-level.png"), "--data-dir",
+                TempPath("bankshot-bench-data")},
+               &ms, &mb);
+  if (bareMb > 0) state.counters["over_bare_mb"] = mb - bareMb;
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_LevelPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 // The fill anchor: one full-screen quad of a floor's texture, drawn and finished, in the same
 // window; what a frame that fills the screen once costs the rasteriser at the least.
 double calibrationMs = 0;
@@ -165,99 +270,6 @@ void BM_OpenToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-
-// A child process from exec to exit, run directly (no shell): its wall time and peak RSS.
-struct Child {
-  double ms = 0;
-  double peakMb = 0;
-  bool ok = false;
-};
-
-Child RunChild(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  Child c;
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) == pid) {
-      c.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-      c.peakMb = static_cast<double>(ru.ru_maxrss) / 1024.0;
-      c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  return c;
-}
-
-double MedianOf(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The bare window's figures, for the rows after it.
-double bareMs = 0, bareMb = 0;
-
-void RunProcesses(benchmark::State& state, const std::vector<std::string>& args, double* ms,
-                  double* mb) {
-  std::vector<double> times, peaks;
-  for (auto _ : state) {
-    const Child c = RunChild(args);
-    if (!c.ok) {
-      state.SkipWithError((args[0] + " failed (no display?)").c_str());
-      return;
-    }
-    times.push_back(c.ms);
-    peaks.push_back(c.peakMb);
-    state.SetIterationTime(c.ms / 1000.0);
-  }
-  *ms = MedianOf(times);
-  *mb = MedianOf(peaks);
-  state.counters["median_ms"] = *ms;
-  state.counters["peak_rss_mb"] = *mb;
-}
-
-// The anchor: a bare GLFW window's process from exec to its first frame shown and exit.
-void BM_BareWindowToFirstFrame(benchmark::State& state) {
-  RunProcesses(state, {BANKSHOT_BARE_WINDOW}, &bareMs, &bareMb);
-}
-BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-
-// `bankshot play` from exec to its first frame (the loader's, as a player starts it), written
-// as a small screenshot, and exit; `vs_bare` is its median over the bare window's (goal 1.3
-// on one core: taskset -c N, LP_NUM_THREADS=1).
-void BM_ProcessToFirstFrame(benchmark::State& state) {
-  double ms = 0, mb = 0;
-  RunProcesses(state,
-               {BANKSHOT_BINARY, "play", "--scene", "Loader", "--size", "320x180", "--after", "0",
-                "--screenshot", TempPath("bankshot-bench-first.png"), "--data-dir",
-                TempPath("bankshot-bench-data")},
-               &ms, &mb);
-  if (bareMs > 0) state.counters["vs_bare"] = ms / bareMs;
-}
-BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
-
-// Peak RSS of a process that plays a level for 3 s at 1280x720: `over_bare_mb` is what it
-// holds beyond the bare window (goal 25 MB).
-void BM_LevelPeakMemory(benchmark::State& state) {
-  const std::string scene = state.range(0) == 0 ? "Level80" : "Level45";
-  double ms = 0, mb = 0;
-  RunProcesses(state,
-               {BANKSHOT_BINARY, "play", "--scene", scene, "--size", "1280x720", "--after", "3",
-                "--screenshot", TempPath("bankshot-bench-level.png"), "--data-dir",
-                TempPath("bankshot-bench-data")},
-               &ms, &mb);
-  if (bareMb > 0) state.counters["over_bare_mb"] = mb - bareMb;
-  state.SetLabel(scene);
-}
-BENCHMARK(BM_LevelPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 #endif
