@@ -100,8 +100,9 @@ double MedianOf(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The bare window's figures, for the rows after it.
-double bareMs = 0, bareMb = 0;
+// The bare window's figures, for the rows after it: at the start-up run's size, and at the
+// size a level is played at for memory.
+double bareMs = 0, bareMb = 0, bareLargeMs = 0, bareLargeMb = 0, quadMs = 0, quadMb = 0;
 
 // A child's peak RSS as the kernel reports it is at least what this process held when the
 // child started (the child begins in this process's memory until it execs), so these run
@@ -140,6 +141,20 @@ void BM_BareWindowToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
+void BM_BareWindowAt1280x720(benchmark::State& state) {
+  RunProcesses(state, {BANKSHOT_BARE_WINDOW, "1280", "720"}, &bareLargeMs, &bareLargeMb);
+}
+BENCHMARK(BM_BareWindowAt1280x720)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+// Beside it, not instead of it: the same window drawing one textured quad through a shader
+// of its own, so that what a software rasteriser holds for any textured drawing is seen apart
+// from the game's own (`over_bare_mb`).
+void BM_TexturedQuadWindowAt1280x720(benchmark::State& state) {
+  RunProcesses(state, {BANKSHOT_BARE_WINDOW, "1280", "720", "quad"}, &quadMs, &quadMb);
+  if (bareLargeMb > 0) state.counters["over_bare_mb"] = quadMb - bareLargeMb;
+}
+BENCHMARK(BM_TexturedQuadWindowAt1280x720)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
 // `bankshot play` from exec to its first frame (the loader's, as a player starts it), written
 // as a small screenshot, and exit; `vs_bare` is its median over the bare window's (goal 1.3
 // on one core: taskset -c N, LP_NUM_THREADS=1).
@@ -155,7 +170,7 @@ void BM_ProcessToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_ProcessToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 // Peak RSS of a process that plays a level for 3 s at 1280x720: `over_bare_mb` is what it
-// holds beyond the bare window (goal 25 MB).
+// holds beyond the bare window of that size (goal 25 MB).
 void BM_LevelPeakMemory(benchmark::State& state) {
   const std::string scene = state.range(0) == 0 ? "Level80" : "Level45";
   double ms = 0, mb = 0;
@@ -164,7 +179,8 @@ void BM_LevelPeakMemory(benchmark::State& state) {
                 "--screenshot", TempPath("bankshot-bench-level.png"), "--data-dir",
                 TempPath("bankshot-bench-data")},
                &ms, &mb);
-  if (bareMb > 0) state.counters["over_bare_mb"] = mb - bareMb;
+  if (bareLargeMb > 0) state.counters["over_bare_mb"] = mb - bareLargeMb;
+  if (quadMb > 0) state.counters["over_quad_mb"] = mb - quadMb;
   state.SetLabel(scene);
 }
 BENCHMARK(BM_LevelPeakMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
