@@ -215,7 +215,17 @@ void WindowSession::OpenSound() {
     while (PrepareSoundStep()) {
     }
   });
+  if (art_.music)
+    mixer_->SetStream("music", [this] { return art_.music(musicTrack_); });
   host_->world().SetMixer(mixer_.get());
+}
+
+void WindowSession::FollowMusicTrack() {
+  if (!mixer_ || !art_.musicTrack) return;
+  const int track = art_.musicTrack(world().ActiveScene().buildIndex);
+  if (track == musicTrack_) return;
+  musicTrack_ = track;
+  mixer_->ReopenStreams();
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -248,6 +258,7 @@ void WindowSession::Step(double dt) {
   }
   if (options_.FixedStep()) {
     host_->RunFrame();
+    FollowMusicTrack();
     TellSaving();
     return;
   }
@@ -269,6 +280,7 @@ void WindowSession::Step(double dt) {
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
   host_->NoteSaves(dt);
+  FollowMusicTrack();
   TellSaving();
 }
 
