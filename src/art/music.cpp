@@ -110,9 +110,9 @@ class MusicStream : public PcmStream {
 
  private:
   static constexpr int kBlock = 64;  // filters and slow envelopes move once a block
-  // The whole mix well under full scale: at the menu's default volume the music sits some
-  // 15 dB under the shots and kills, which peak near full scale.
-  static constexpr float kMaster = 0.2f;
+  // The whole mix well under full scale, so at the default volumes the music sits well under
+  // the shots and kills, which peak near full scale (docs/art.md has the figures).
+  static constexpr float kMaster = 0.14f;
 
   long Swing() const { return (stepIndex_ % 2 == 1 && s_.hatRate > 1.5f) ? step_ / 12 : 0; }
 
