@@ -112,6 +112,7 @@ void OpenAlMixer::SetStream(const std::string& clip, StreamOpener open) {
 void OpenAlMixer::Feed(Voice& v, unsigned buffer) {
   scratch_.resize(kStreamFrames);
   v.stream->Read(scratch_.data(), kStreamFrames);
+  streamed_ += kStreamFrames;
   alBufferData(buffer, AL_FORMAT_MONO16, scratch_.data(),
                static_cast<ALsizei>(scratch_.size() * sizeof(int16_t)), v.stream->SampleRate());
   alSourceQueueBuffers(v.source, 1, &buffer);

@@ -42,6 +42,8 @@ class OpenAlMixer : public Mixer {
 
   // Sources the device is playing now, for tests.
   int PlayingVoices() const;
+  // Samples fed to streams so far, for tests: it grows as long as a stream plays.
+  long StreamedSamples() const { return streamed_; }
   // Name of the clip a source is heard with, "" when it is silent.
   std::string VoiceClip(const AudioSource& s) const;
 
@@ -66,6 +68,7 @@ class OpenAlMixer : public Mixer {
   std::unordered_map<std::string, StreamOpener> streams_;
   std::vector<unsigned> freeStreamBuffers_;
   std::vector<int16_t> scratch_;
+  long streamed_ = 0;
   std::vector<std::string> asked_;
 };
 

@@ -271,6 +271,8 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["ended"] = gGame->ended;
   j["hidden"] = gGame->hidden;
   j["soundReady"] = gGame->soundReady;
+  j["music"] = {{"track", gGame->session->musicTrack()},
+                {"streamed", gGame->session->musicStreamed()}};
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};

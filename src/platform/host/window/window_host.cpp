@@ -220,6 +220,8 @@ void WindowSession::OpenSound() {
   host_->world().SetMixer(mixer_.get());
 }
 
+long WindowSession::musicStreamed() const { return mixer_ ? mixer_->StreamedSamples() : 0; }
+
 void WindowSession::FollowMusicTrack() {
   if (!mixer_ || !art_.musicTrack) return;
   const int track = art_.musicTrack(world().ActiveScene().buildIndex);

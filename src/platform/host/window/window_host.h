@@ -76,6 +76,9 @@ class WindowSession {
   bool PrepareSoundStep();
   // A scene of another track (a new chapter, the menus again) brings its own music in.
   void FollowMusicTrack();
+  // The music's track now and the samples streamed so far (0 without sound), for tests.
+  int musicTrack() const { return musicTrack_; }
+  long musicStreamed() const;
   // Told the name of each start-up step as Open finishes it, for a host that times them.
   void SetPhaseHook(std::function<void(const char*)> hook) { phase_ = std::move(hook); }
 
