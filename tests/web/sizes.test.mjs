@@ -117,6 +117,12 @@ test('every control and word on a sideways phone is big enough for a thumb and a
     const labels = (await me.hook('bs_web_controls')).texts.map((t) => t.text);
     assert.ok(labels.includes('1 \u00b7 Learning to shoot'), labels.join(' | '));
     assert.ok(labels.includes('Medals 0/30'), labels.join(' | '));
+    // A tap on a locked level says what opens it, in words a thumb's owner can read.
+    await me.press('Canvas/LevelSelect/Botones/Level3');
+    await me.until('the hint', async () => field(await me.dump(), 'Canvas/LevelSelect/Hint', 'Text', 'text') ===
+      'Win a medal on level 2 to open level 3', 3);
+    await ruler.screen('level select, a locked level tapped');
+    assert.equal((await me.status()).scene, 'MainMenu', 'a locked level does not load');
     // A held drag from a tile to the left: page 2.
     const from = await me.locate('Canvas/LevelSelect/Botones/Level3');
     await me.down(from);
