@@ -19,6 +19,7 @@ constexpr float kPageWidth = 2123.f;
 // Side to side, dying away: 0.3 s in all.
 constexpr float kShake[] = {16.f, -16.f, 12.f, -12.f, 6.f, -6.f};
 constexpr float kShakeStep = 0.05f;
+constexpr float kTapTravel = 60.f;  // reference units a tap may drift
 
 bool Earned(const bs::Image& m) { return m.color.r > 0.5f && m.color.g > 0.5f; }
 
@@ -37,6 +38,7 @@ void LevelLocks::OnFrame() {
     return LevelUnder(bs::UiRaycast(world(), p.screenPosition, p.screenWidth, p.screenHeight));
   };
   if (p.pressedThisFrame) {
+    pressedAt = p.screenPosition;
     const int n = under();
     const auto& b = manager->levelsButtons;
     pressedLocked = n > 1 && n <= static_cast<int>(b.size()) && b[n - 1] && !b[n - 1]->interactable ? n : 0;
@@ -44,7 +46,11 @@ void LevelLocks::OnFrame() {
   if (!p.releasedThisFrame) return;
   const int n = pressedLocked;
   pressedLocked = 0;
-  if (n == 0 || under() != n) return;
+  // A finger that travelled was turning the page, not tapping.
+  const float unit = bs::UiPixelScale(object(), p.screenWidth, p.screenHeight);
+  const float dx = (p.screenPosition.x - pressedAt.x) / unit;
+  const float dy = (p.screenPosition.y - pressedAt.y) / unit;
+  if (n == 0 || under() != n || dx * dx + dy * dy > kTapTravel * kTapTravel) return;
   if (hintText)
     hintText->text = "Win a medal on level " + std::to_string(n - 1) + " to open level " +
                      std::to_string(n);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/math/vec.h"
 
 namespace bs {
 class Registry;
@@ -35,6 +36,7 @@ class LevelLocks : public bs::Component {
 
   LevelManager* manager = nullptr;
   int pressedLocked = 0;  // the locked level a finger went down on
+  bs::Vec2 pressedAt{};
   int shaking = 0;        // the level whose tile shakes
   float shakeBaseX = 0.f;
 };

@@ -124,6 +124,11 @@ TEST_F(LevelSelectTouch, ALockedTileShakesAndSaysWhatOpensIt) {
   EXPECT_FLOAT_EQ(world().FindByPath(tile3)->localPosition.x, x);
   player.RunFor(3);
   EXPECT_EQ(Label("Hint"), "");
+  // A swipe that starts and ends on the locked tile turns the page and says nothing.
+  Drag({Tile(3).x + 60, Tile(3).y}, -120);
+  player.RunFor(1.2);
+  EXPECT_EQ(Label("Page"), "2/8");
+  EXPECT_EQ(Label("Hint"), "");
   EXPECT_EQ(world().ActiveScene().name, "MainMenu");
   EXPECT_FALSE(world().FindByPath(tile3)->GetComponent<Button>()->interactable);
 }
