@@ -63,7 +63,7 @@ record() {
 record music '"SoundVolume": 0'
 record effects '"SoundVolume": 0.5, "MusicVolume": 0'
 
-NAMES=(click click shot ricochet kill win count-up)
+NAMES=(click click shot ricochet kill win)
 python3 "$ROOT/scripts/sound-levels.py" "$WORK/effects.wav" "$WORK/music.wav" "${NAMES[@]}" | tee "$WORK/figures"
 if [[ ${1:-} == --check ]]; then
   for n in shot ricochet kill; do

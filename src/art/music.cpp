@@ -72,6 +72,13 @@ float Saturate(float x) {
   return x * (27 + x * x) / (27 + 9 * x * x);
 }
 
+// An envelope eased over about 2 ms, so a note struck again while it still sounds does not
+// click.
+struct Ease {
+  float v = 0;
+  float operator()(float target) { return v += 0.0113f * (target - v); }
+};
+
 // A struck voice: its age in samples since the last trigger.
 struct Hit {
   long age = 1L << 30;
@@ -103,7 +110,7 @@ class MusicStream : public PcmStream {
       --untilStep_;
       if (block_ == 0) Retune();
       block_ = (block_ + 1) % kBlock;
-      const float v = Saturate(Sample() * 1.6f) * kMaster;
+      const float v = Saturate(Sample() * 1.1f) * kMaster;
       out[i] = static_cast<int16_t>(std::lrint(std::clamp(v, -1.f, 1.f) * 32767.f));
     }
   }
@@ -112,7 +119,7 @@ class MusicStream : public PcmStream {
   static constexpr int kBlock = 64;  // filters and slow envelopes move once a block
   // The whole mix well under full scale, so at the default volumes the music sits well under
   // the shots and kills, which peak near full scale (docs/art.md has the figures).
-  static constexpr float kMaster = 0.14f;
+  static constexpr float kMaster = 0.18f;
 
   long Swing() const { return (stepIndex_ % 2 == 1 && s_.hatRate > 1.5f) ? step_ / 12 : 0; }
 
@@ -190,12 +197,11 @@ class MusicStream : public PcmStream {
 
   float Sample() {
     float mix = 0;
-    // Kick: a falling sine.
+    // Kick: a falling sine, starting from its zero crossing.
+    if (kick_.age == 0) kickOsc_ = Osc();
     if (kick_.age < kRate / 2) {
       const float t = kick_.T();
-      mix += 0.9f * kick_.gain * kickOsc_.Sine(Glide(t, 140, 46, 0.03f)) * Decay(t, 0.14f);
-    } else {
-      kickOsc_ = Osc();
+      mix += 0.9f * kickEnv_(kick_.gain * Decay(t, 0.14f)) * kickOsc_.Sine(Glide(t, 140, 46, 0.03f));
     }
     if (snare_.age < kRate / 3) {
       const float t = snare_.T();
@@ -205,23 +211,25 @@ class MusicStream : public PcmStream {
     }
     if (hat_.age < kRate / 10)
       mix += 0.12f * hat_.gain * hatHp_.High(hatNoise_.Next(), 7500) * Decay(hat_.T(), 0.018f);
-    if (bass_.age < step_ * 2) {
+    {
       const float t = bass_.T();
-      const float gate = bass_.age > step_ * 2 - 300 ? (step_ * 2 - bass_.age) / 300.f : 1.f;
-      mix += 0.45f * gate * Attack(t, 0.004f) *
+      const float gate = bass_.age >= step_ * 2         ? 0.f
+                         : bass_.age > step_ * 2 - 300 ? (step_ * 2 - bass_.age) / 300.f
+                                                       : 1.f;
+      mix += 0.45f * bassEnv_(gate * Attack(t, 0.004f)) *
              bassLp_.Low(0.55f * bassSaw_.Saw(bassHz_) + 0.6f * bassSub_.Sine(bassHz_), bassCut_, 1.1f);
     }
     float pad = 0;
     for (int k = 0; k < 3; ++k)
       pad += padA_[k].Saw(padHz_[k] * 0.997f) + padB_[k].Saw(padHz_[k] * 1.004f);
-    mix += 0.06f * padEnv_ * padLp_.Low(pad, padCut_);
+    mix += 0.06f * padEase_(padEnv_) * padLp_.Low(pad, padCut_);
     float lead = 0;
-    if (lead_.age < kRate) {
+    {
       const float t = lead_.T();
       const float tone = s_.leadPulse > 0 ? leadOsc_.Pulse(leadHz_, s_.leadPulse)
                                           : leadOsc_.Triangle(leadHz_) * 1.4f;
-      lead = 0.16f * s_.level * lead_.gain * Attack(t, 0.003f) * Decay(t, 0.16f) *
-             leadLp_.Low(tone, leadHz_ * 5);
+      const float env = lead_.age < kRate ? lead_.gain * Attack(t, 0.003f) * Decay(t, 0.16f) : 0.f;
+      lead = 0.16f * s_.level * leadEnv_(env) * leadLp_.Low(tone, leadHz_ * 5);
     }
     // Echoes of the lead three sixteenths later, each darker and quieter.
     float& e = echo_[echoAt_];
@@ -247,6 +255,7 @@ class MusicStream : public PcmStream {
   int chord_ = 0;
   int bassPattern_ = 0, leadRhythm_ = 0, leadDegree_ = 4;
   Hit kick_, snare_, hat_, bass_, lead_, pad_;
+  Ease kickEnv_, bassEnv_, leadEnv_, padEase_;
   Osc kickOsc_, snareOsc_, bassSaw_, bassSub_, leadOsc_;
   Osc padA_[3] = {Osc(0.1f), Osc(0.4f), Osc(0.7f)}, padB_[3] = {Osc(0.25f), Osc(0.55f), Osc(0.85f)};
   Svf snareHp_, hatHp_, bassLp_, padLp_, leadLp_;
