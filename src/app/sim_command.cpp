@@ -190,7 +190,7 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   host.Run(a.seconds);
   host.Flush();
   if (!WriteDump(bs::DumpHost(host), a.dump, &error)) return Fail(error);
-  const bs::SaveProblem saving = host.prefs().Problem();
+  const bs::SaveProblem saving = host.SavingProblem();
   if (!saving.empty()) return Fail("progress could not be saved: " + saving.detail);
   return 0;
 }

@@ -324,9 +324,11 @@ void World::CompactComponents() {
                    sequences_.end());
   objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
+  const size_t before = owned_.size();
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                owned_.end());
+  if (owned_.size() != before) ++removals_;
 }
 
 // Searches still see objects destroyed this frame: they exist until the frame ends.

@@ -96,6 +96,9 @@ class World {
   // Live objects (not templates), in creation order; includes inactive ones.
   const std::vector<Object*>& objects() const { return objectOrder_; }
   const std::vector<Component*>& components() const { return components_; }
+  // Counts the passes that freed components: a pointer kept from before a change of this
+  // number may be stale, one kept since may not.
+  uint64_t Removals() const { return removals_; }
 
   // ---- Time ----
   float Now() const { return static_cast<float>(inStep_ ? stepTime_ : frameTime_); }
@@ -216,6 +219,7 @@ class World {
   float frameDelta_ = 0.f;
   bool inStep_ = false;
   uint64_t frameCount_ = 0, stepCount_ = 0;
+  uint64_t removals_ = 0;
 };
 
 }  // namespace bs

@@ -113,4 +113,9 @@ bool WriteWholeFile(const std::string& path, const std::string& data, std::strin
   return ok;
 }
 
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace bs

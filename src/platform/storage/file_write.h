@@ -23,4 +23,7 @@ void RemoveStaleTemporaries(const std::string& path);
 // file left half written is removed.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error);
 
+// The last part of a path, as the player is told of a file ("prefs.json").
+std::string FileNameOf(const std::string& path);
+
 }  // namespace bs
