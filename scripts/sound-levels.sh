@@ -5,8 +5,13 @@
 # and once with the effects alone, and scripts/sound-levels.py reads the two recordings.
 #
 #   bash scripts/sound-levels.sh            prints the figures (docs/art.md keeps them)
-#   bash scripts/sound-levels.sh --check    fails unless the shot, the ricochet and the kill
-#                                           stand 6 dB or more above the music (peak and RMS)
+#   bash scripts/sound-levels.sh --check    fails unless every sound heard (the clicks, the
+#                                           shot, the ricochet, the kill, the win...) stands
+#                                           6 dB or more above the music, peak and RMS
+#
+# The recordings are named in order of the game's sounds. On a busy machine the wave writer
+# can fall behind and sounds run together; the figures are then of what ran together, named
+# "sound N", and the check still holds each of them to the same 6 dB.
 #
 # BUILD_DIR chooses the build; without a display it starts an Xvfb of its own.
 set -euo pipefail
@@ -63,15 +68,20 @@ record() {
 record music '"SoundVolume": 0'
 record effects '"SoundVolume": 0.5, "MusicVolume": 0'
 
-NAMES=(click click shot ricochet kill win)
-python3 "$ROOT/scripts/sound-levels.py" "$WORK/effects.wav" "$WORK/music.wav" "${NAMES[@]}" | tee "$WORK/figures"
+python3 "$ROOT/scripts/sound-levels.py" "$WORK/effects.wav" "$WORK/music.wav" >"$WORK/figures"
+# Named only when every sound came apart: two clicks, shot, ricochet, kill, win, count-up.
+if (($(grep -c ' at ' "$WORK/figures") >= 7)); then
+  python3 "$ROOT/scripts/sound-levels.py" "$WORK/effects.wav" "$WORK/music.wav" click click shot \
+    ricochet kill win >"$WORK/figures"
+fi
+cat "$WORK/figures"
 if [[ ${1:-} == --check ]]; then
-  for n in shot ricochet kill; do
-    line=$(grep "^$n " "$WORK/figures") || { echo "sound-levels.sh: no $n was heard" >&2; exit 1; }
+  (($(grep -c ' at ' "$WORK/figures") >= 3)) || { echo "sound-levels.sh: too few sounds heard" >&2; exit 1; }
+  while read -r line; do
     above=$(sed -E 's/.*by +(-?[0-9.]+) dB \(peaks\), +(-?[0-9.]+) dB \(RMS\)/\1 \2/' <<<"$line")
     read -r peak rms <<<"$above"
     awk -v p="$peak" -v r="$rms" 'BEGIN { exit !(p >= 6 && r >= 6) }' ||
-      { echo "sound-levels.sh: the $n is only $peak dB (peaks) and $rms dB (RMS) above the music" >&2; exit 1; }
-  done
-  echo "sound-levels.sh: the shot, the ricochet and the kill stand above the music"
+      { echo "sound-levels.sh: only $peak dB (peaks) and $rms dB (RMS) above the music: $line" >&2; exit 1; }
+  done < <(grep ' at ' "$WORK/figures")
+  echo "sound-levels.sh: every sound stands 6 dB or more above the music"
 fi

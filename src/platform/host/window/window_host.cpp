@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -451,6 +452,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     return finish(0);
   }
   double last = glfwGetTime();
+  const double start = last;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -458,6 +460,12 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    // A replay is watched and heard as it was played: where nothing holds the swap to the
+    // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
+    if (options.FixedStep()) {
+      const double ahead = session.world().NowPrecise() - (glfwGetTime() - start);
+      if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
   }
   return finish(0);
 }
