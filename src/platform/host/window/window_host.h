@@ -110,7 +110,7 @@ class WindowSession {
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
-  int musicTrack_ = 0;  // what the clip "music" streams: the track of the scene shown
+  int musicTrack_ = 0;             // what the clip "music" streams: the track of the scene shown
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
   std::unique_ptr<HeadlessHost> host_;
