@@ -1,5 +1,6 @@
 #include "app/level_tools_command.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "leveltools/picture.h"
 #include "leveltools/solve.h"
 #include "platform/host/command_args.h"
+#include "platform/storage/file_write.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ const char* kSolveUsage =
 const char* kCheckUsage =
     "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
     "                      [--every-seed]\n";
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, again);
+  va_end(again);
+  va_end(args);
+  return line;
+}
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -79,7 +94,8 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
                level.label.c_str(), r.solution.score, r.solution.medals, r.solution.shots.size(),
                r.candidates, r.seconds);
   if (outPath.empty() || outPath == "-") {
-    std::cout << lt::SolutionText(r.solution);
+    if (!bs::WriteStandardOutput(lt::SolutionText(r.solution), &err))
+      return std::cerr << "bankshot solve: " << err << "\n", 1;
     return 0;
   }
   if (!lt::SaveSolution(outPath, r.solution, &err))
@@ -138,12 +154,19 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   const int outer = levels.size() > 1 ? o.jobs : 1;
   lt::CheckOptions inner = o;
   inner.jobs = levels.size() > 1 ? 1 : o.jobs;
+  // Problems show as each level ends; the first write that fails is the run's failure.
   std::mutex printing;
+  std::string lost;
+  auto print = [&](const std::string& text) {
+    if (lost.empty() && !bs::WriteStandardOutput(text, &lost) && lost.empty())
+      lost = "write failed";
+  };
   lt::ParallelFor(levels.size(), outer, [&](size_t i) {
     results[i] = lt::CheckLevel(contentDir, levels[i], inner);
+    std::string text;
+    for (const std::string& p : results[i].problems) text += p + "\n";
     std::lock_guard<std::mutex> lock(printing);
-    for (const std::string& p : results[i].problems) std::cout << p << "\n";
-    std::cout.flush();
+    if (!text.empty()) print(text);
   });
   int failed = 0;
   long runs = 0;
@@ -152,22 +175,22 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     runs += c.runs;
   }
   if (o.table) {
-    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies", "shots", "banks",
-                "score", "thresholds", "window", "random", "time");
+    std::string table = Fmt("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies",
+                            "shots", "banks", "score", "thresholds", "window", "random", "time");
     for (const lt::LevelCheck& c : results) {
       std::string banks, th;
       for (size_t k = 0; k < c.banks.size(); ++k)
         banks += (k ? "," : "") + std::to_string(c.banks[k]);
       for (size_t k = 0; k < c.thresholds.size(); ++k)
         th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
-      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n",
-                  c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
-                  c.narrowest, c.randomKillShare * 100, c.seconds);
+      table += Fmt("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n",
+                   c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
+                   c.narrowest, c.randomKillShare * 100, c.seconds);
     }
+    print(table);
   }
-  std::cout.flush();
-  std::fflush(stdout);
   std::fprintf(stderr, "check: %zu level(s), %d failed, %ld runs\n", results.size(), failed, runs);
+  if (!lost.empty()) return std::cerr << "bankshot check: " << lost << "\n", 1;
   return failed ? 1 : 0;
 }
 
