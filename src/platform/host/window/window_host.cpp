@@ -119,9 +119,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   });
 
   glfwSetErrorCallback(OnGlfwError);
-  if (!glfwInit()) {
-    *error = "no window system (is DISPLAY set?)";
-    return false;
+  // An X server can refuse a connection made just after the last one closed (a session
+  // opened again at once, as tests do): a few tries, a moment apart.
+  for (int tries = 1; !glfwInit(); ++tries) {
+    if (tries == 5) {
+      *error = "no window system (is DISPLAY set?)";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   glfwUp_ = true;
   window_ = CreateWindow(options_.width, options_.height, visible, options_.fullscreen);
