@@ -1,8 +1,14 @@
 #include "app/level_tools_command.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "leveltools/check.h"
 #include "leveltools/parallel.h"
@@ -16,7 +22,7 @@ const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
     "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
-    "                      [--every-seed]\n";
+    "                      [--every-seed] [--owed FILE] [--rewrite]\n";
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -89,6 +95,8 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
 
 int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   std::vector<std::string> args;
+  std::string owedPath;
+  bool rewrite = false;
   lt::CheckOptions o;
   o.jobs = lt::DefaultJobs();
   for (int i = 0; i < argc; ++i) {
@@ -102,6 +110,10 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       o.everySeed = true;
     } else if (a == "--solution" && i + 1 < argc) {
       o.solutionPath = argv[++i];
+    } else if (a == "--owed" && i + 1 < argc) {
+      owedPath = argv[++i];
+    } else if (a == "--rewrite") {
+      rewrite = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kCheckUsage;
       return 0;
@@ -132,6 +144,11 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   }
   if (!o.solutionPath.empty() && levels.size() != 1)
     return std::cerr << "bankshot check: --solution goes with one level\n", 2;
+  std::map<std::string, std::vector<std::string>> owed;
+  if (!owedPath.empty()) {
+    std::string err;
+    if (!lt::LoadOwed(owedPath, &owed, &err)) return std::cerr << "bankshot check: " << err << "\n", 1;
+  }
 
   // Many levels: one per thread. One level: its runs spread over the threads.
   std::vector<lt::LevelCheck> results(levels.size());
@@ -140,9 +157,19 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   inner.jobs = levels.size() > 1 ? 1 : o.jobs;
   std::mutex printing;
   lt::ParallelFor(levels.size(), outer, [&](size_t i) {
-    results[i] = lt::CheckLevel(contentDir, levels[i], inner);
+    lt::CheckOptions mine = inner;
+    if (auto it = owed.find(levels[i].label); it != owed.end()) mine.owed = it->second;
+    results[i] = lt::CheckLevel(contentDir, levels[i], mine);
+    if (rewrite && results[i].staleRecord && results[i].medals == 3) {
+      // Only the record changes: the events that play stay as they are.
+      const std::string path =
+          o.solutionPath.empty() ? lt::SolutionPath(contentDir, levels[i]) : o.solutionPath;
+      std::string err;
+      if (!lt::SaveSolution(path, results[i].measured, &err)) results[i].problems.push_back(err);
+    }
     std::lock_guard<std::mutex> lock(printing);
     for (const std::string& p : results[i].problems) std::cout << p << "\n";
+    for (const std::string& p : results[i].owedLines) std::cerr << p << "\n";
     std::cout.flush();
   });
   int failed = 0;
@@ -151,6 +178,31 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     failed += c.problems.empty() ? 0 : 1;
     runs += c.runs;
   }
+  // Whole chapters: their medians, owed or not, like a level's shortfalls.
+  std::map<std::string, bool> chapterShort;
+  for (const std::string& p : lt::ChapterProblems(results)) {
+    const std::string label = p.substr(0, p.find(':'));
+    const auto& kinds = owed[label];
+    chapterShort[label] = true;
+    if (std::find(kinds.begin(), kinds.end(), "median") != kinds.end()) {
+      std::cerr << p << " (owed: median)\n";
+    } else {
+      std::cout << p << "\n";
+      ++failed;
+    }
+  }
+  for (const auto& [label, kinds] : owed)
+    if (label.rfind("Chapter", 0) == 0 && !chapterShort[label] &&
+        std::find(kinds.begin(), kinds.end(), "median") != kinds.end()) {
+      // Judged only when all ten of its levels were checked.
+      int n = 0;
+      for (const lt::LevelCheck& c : results)
+        n += ("Chapter" + std::to_string(lt::ChapterOf(c.level))) == label ? 1 : 0;
+      if (n == 10) {
+        std::cout << label << ": owed: median is no longer short; take it off the owed list\n";
+        ++failed;
+      }
+    }
   if (o.table) {
     std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies", "shots", "banks",
                 "score", "thresholds", "window", "random", "time");

@@ -120,12 +120,23 @@ bool LoadSolution(const std::string& path, Solution* out, std::string* error) {
   }
   if (doc.is_object()) {
     s.score = doc.value("score", 0);
+    s.hasScore = doc.contains("score");
     s.medals = doc.value("medals", 0);
     if (doc.contains("thresholds") && doc["thresholds"].is_array())
       for (const Json& t : doc["thresholds"])
         if (t.is_number_integer()) s.thresholds.push_back(t.get<int>());
     if (doc.contains("search") && doc["search"].is_object()) s.search = doc["search"];
     if (doc.contains("level") && doc["level"].is_string()) s.level = doc["level"];
+    // The recorded windows, so a check can tell a stale record.
+    if (doc.contains("shots") && doc["shots"].is_array() && doc["shots"].size() == s.shots.size())
+      for (size_t i = 0; i < s.shots.size(); ++i) {
+        const Json& w = doc["shots"][i].is_object() ? doc["shots"][i].value("window", Json()) : Json();
+        if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number()) {
+          s.shots[i].windowLo = w[0].get<double>();
+          s.shots[i].windowHi = w[1].get<double>();
+          s.shots[i].hasWindow = true;
+        }
+      }
   }
   *out = std::move(s);
   return true;
