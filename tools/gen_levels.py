@@ -23,6 +23,7 @@ from levels import design  # noqa: E402
 from levels.design import HUD_BAY, ARENA  # noqa: E402
 
 LEVEL_DIR = ROOT / "content" / "levels"
+NEEDS_FILE = ROOT / "tools" / "levels" / "needs.json"
 SOLUTIONS = ROOT / "content" / "solutions"
 
 
@@ -187,6 +188,16 @@ def main():
                 stale.append(str(path))
         else:
             path.write_text(out)
+    if not only:
+        # The claims, for bankshot check --needs, by the level's scene name.
+        levels = design.all_levels()
+        needs = "{\n" + ",\n".join('  "Level%d": %s' % (n, json.dumps(levels[n].needs))
+                                    for n in sorted(levels)) + "\n}\n"
+        if check:
+            if not NEEDS_FILE.exists() or NEEDS_FILE.read_text() != needs:
+                stale.append(str(NEEDS_FILE))
+        else:
+            NEEDS_FILE.write_text(needs)
     for p in problems:
         print("gen_levels: " + p, file=sys.stderr)
     if stale:

@@ -22,7 +22,7 @@ const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
     "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
-    "                      [--every-seed] [--owed FILE] [--rewrite]\n";
+    "                      [--every-seed] [--owed FILE] [--needs FILE] [--rewrite]\n";
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -95,7 +95,7 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
 
 int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   std::vector<std::string> args;
-  std::string owedPath;
+  std::string owedPath, needsPath;
   bool rewrite = false;
   lt::CheckOptions o;
   o.jobs = lt::DefaultJobs();
@@ -112,6 +112,8 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       o.solutionPath = argv[++i];
     } else if (a == "--owed" && i + 1 < argc) {
       owedPath = argv[++i];
+    } else if (a == "--needs" && i + 1 < argc) {
+      needsPath = argv[++i];
     } else if (a == "--rewrite") {
       rewrite = true;
     } else if (a == "--help" || a == "-h") {
@@ -149,6 +151,12 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     std::string err;
     if (!lt::LoadOwed(owedPath, &owed, &err)) return std::cerr << "bankshot check: " << err << "\n", 1;
   }
+  std::map<std::string, std::vector<std::string>> needs;
+  if (!needsPath.empty()) {
+    std::string err;
+    if (!lt::LoadLabelLists(needsPath, &needs, &err))
+      return std::cerr << "bankshot check: " << err << "\n", 1;
+  }
 
   // Many levels: one per thread. One level: its runs spread over the threads.
   std::vector<lt::LevelCheck> results(levels.size());
@@ -159,6 +167,7 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   lt::ParallelFor(levels.size(), outer, [&](size_t i) {
     lt::CheckOptions mine = inner;
     if (auto it = owed.find(levels[i].label); it != owed.end()) mine.owed = it->second;
+    if (auto it = needs.find(levels[i].label); it != needs.end()) mine.needs = it->second;
     results[i] = lt::CheckLevel(contentDir, levels[i], mine);
     if (rewrite && results[i].staleRecord && results[i].medals == 3) {
       // Only the record changes: the events that play stay as they are.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 
 #include "leveltools/level_info.h"
 #include "leveltools/parallel.h"
+#include "leveltools/solve.h"
 
 namespace lt {
 
@@ -427,6 +429,67 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
               "rewrite them with check --rewrite");
   if (nShots == 0) out.narrowest = 0;
 
+  // ---- What the win must use: the stored one uses it, and without it none is found.
+  for (const std::string& claim : opt.needs) {
+    const std::string kind = claim.substr(0, claim.find(':'));
+    const std::string arg = claim.find(':') == std::string::npos ? "" : claim.substr(claim.find(':') + 1);
+    SolveOptions so;
+    so.counter = true;
+    so.jobs = opt.jobs;
+    so.budget = 1e9;  // the candidates bound it, so every machine searches the same
+    so.candidateBudget = opt.counterBudget;
+    std::string uses;  // why the stored win does not use it, if it does not
+    int maxKills = 0, maxBanks = 0;
+    for (int k : canon.killsPerShot) maxKills = std::max(maxKills, k);
+    for (int b : canon.banksPerShot) maxBanks = std::max(maxBanks, b);
+    double lastRelease = 0;
+    for (const Shot& sh : sol.shots) lastRelease = std::max(lastRelease, sh.up);
+    char* end = nullptr;
+    const double num = arg.empty() ? 0 : std::strtod(arg.c_str(), &end);
+    const bool numOk = !arg.empty() && end && *end == 0 && num > 0;
+    if (kind == "box") {
+      so.variation.noBoxes = true;
+      if (canon.shotsFired + canon.ammoLeft <= in.ammo) uses = "it gains no ammunition";
+    } else if (kind == "walk") {
+      so.variation.noPads = true;
+      if (std::none_of(out.measured.shots.begin(), out.measured.shots.end(),
+                       [](const Shot& s) { return !s.zone.empty(); }))
+        uses = "it presses no pad";
+    } else if (kind == "moving") {
+      so.variation.stillParts = true;
+    } else if (kind == "multi") {
+      so.maxKillsPerShot = 1;
+      if (maxKills < 2) uses = "no bullet of it kills two";
+    } else if (kind == "bank" && numOk && num == std::floor(num)) {
+      so.variation.bounceLimit = static_cast<int>(num);
+      if (maxBanks < num) uses = "no bullet of it banks " + arg + " times";
+    } else if (kind == "wait" && numOk) {
+      so.latestRelease = num;
+      if (lastRelease < num) uses = "every shot of it comes before " + arg + " s";
+    } else {
+      problem("needs", "unknown claim \"" + claim + "\"");
+      continue;
+    }
+    if (!uses.empty()) {
+      problemOf("claim", "needs " + claim, "the stored win does not use it: " + uses);
+      continue;
+    }
+    const SolveResult cs = Solve(contentDir, level, so);
+    runs += static_cast<int>(cs.candidates);
+    if (!cs.error.empty()) {
+      problem("needs " + claim, cs.error);
+    } else if (cs.found) {
+      std::string how;
+      for (const Shot& sh : cs.solution.shots)
+        how += " (" + Fmt("%.2f", sh.aim.x) + ", " + Fmt("%.2f", sh.aim.y) + ") at " + Fmt("%.2f", sh.up) + " s";
+      problemOf("claim", "needs " + claim,
+                "a three-medal win without it: " + std::to_string(cs.solution.score) + " points," + how);
+    } else {
+      out.claims.push_back(claim + ": no three-medal win without it in " +
+                           std::to_string(cs.candidates) + " runs");
+    }
+  }
+
   // ---- How forgiving the level is to a shot in the dark.
   if (opt.table && in.player) {
     constexpr int kSamples = 100;
@@ -454,10 +517,10 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   return finish();
 }
 
-bool LoadOwed(const std::string& path, std::map<std::string, std::vector<std::string>>* out,
-              std::string* err) {
+bool LoadLabelLists(const std::string& path,
+                    std::map<std::string, std::vector<std::string>>* out, std::string* err) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return *err = path + ": cannot read the owed list", false;
+  if (!in) return *err = path + ": cannot read it", false;
   std::stringstream ss;
   ss << in.rdbuf();
   const Json doc = Json::parse(ss.str(), nullptr, false);

@@ -25,6 +25,8 @@ Window FindWindow(const std::function<bool(double offset)>& wins, double step, d
 Window FindWindow(const std::function<bool(double offset)>& wins, double step, double need,
                   double cap, int jobs);
 
+constexpr long kCounterBudget = 1500;  // candidate runs of one counter-search
+
 struct CheckOptions {
   int jobs = 1;
   bool table = false;
@@ -33,6 +35,10 @@ struct CheckOptions {
   // Shortfalls that a level is known to owe, by kind ("window", "stale", ...): reported, not
   // failed, until they are paid; an owed kind the level no longer falls short of is a problem.
   std::vector<std::string> owed;
+  // What the level's win must use ("box", "walk", "moving", "multi", "bank:N", "wait:T"):
+  // each proven by a counter-search that finds no three-medal win without it.
+  std::vector<std::string> needs;
+  long counterBudget = kCounterBudget;
 };
 
 struct LevelCheck {
@@ -48,6 +54,7 @@ struct LevelCheck {
   double randomKillShare = -1;  // with the table only
   double seconds = 0;
   int runs = 0;
+  std::vector<std::string> claims;  // "box: held (1500 runs)", one per claim
   Solution measured;  // the solution with its measured shots, score and windows
 };
 
@@ -77,10 +84,15 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
 LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
                       const CheckOptions& options);
 
-// The owed list, {"Level37": ["window"], "Chapter7": ["median"], ...}: by label, the kinds of
-// shortfall each level or chapter is known to owe.
-bool LoadOwed(const std::string& path, std::map<std::string, std::vector<std::string>>* out,
-              std::string* error);
+// A JSON object of lists of strings by label, {"Level36": ["box"], ...}: the owed list and
+// the levels' claims.
+bool LoadLabelLists(const std::string& path, std::map<std::string, std::vector<std::string>>* out,
+                      std::string* error);
+
+inline bool LoadOwed(const std::string& path,
+                     std::map<std::string, std::vector<std::string>>* out, std::string* error) {
+  return LoadLabelLists(path, out, error);
+}
 
 // The chapter (1-8) of a designed level, 0 for any other.
 int ChapterOf(const LevelRef& level);

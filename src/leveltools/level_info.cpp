@@ -89,7 +89,8 @@ int LevelInfo::BasePoints() const {
 }
 
 LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
-                       const std::vector<bs::InputEvent>& events, double until) {
+                       const std::vector<bs::InputEvent>& events, double until,
+                       const Variation& variation) {
   bs::HeadlessOptions o;
   o.contentDir = contentDir;
   o.network = "local";
@@ -100,6 +101,7 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
     info_.error = err;
     return;
   }
+  if (variation.Any()) detail::ApplyVariation(host_->world(), variation);
   auto* script = new bs::ScriptedPointer(events);
   host_->SetScript(script);
   bs::World& w = host_->world();

@@ -63,7 +63,8 @@ struct LevelInfo {
 class LevelProbe {
  public:
   LevelProbe(const std::string& contentDir, const LevelRef& level,
-             const std::vector<bs::InputEvent>& events = {}, double until = 0);
+             const std::vector<bs::InputEvent>& events = {}, double until = 0,
+             const Variation& variation = {});
   ~LevelProbe();
   const LevelInfo& info() const { return info_; }
 

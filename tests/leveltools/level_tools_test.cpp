@@ -232,6 +232,34 @@ TEST(LevelCheck, ARecordThatNoLongerMatchesTheLevelIsStale) {
   }
 }
 
+TEST(LevelCheck, AClaimHoldsOnlyWhereNoThreeMedalWinIsFoundWithoutIt) {
+  struct Case {
+    const char* level;
+    const char* claim;
+    const char* problem;  // empty: the claim holds
+  } cases[] = {
+      {"TestBank", "bank:1", ""},    // behind a wall: a bullet that stops at its first wall fails
+      {"TestMulti", "multi", ""},    // three in a row: one bullet each cannot reach 300
+      {"TestAmmo", "box", ""},       // three shots buy nothing without the box's five
+      {"TestDirect", "bank:1", "needs bank:1: a three-medal win without it: 150 points"},
+      {"TestDirect", "multi", "needs multi: the stored win does not use it"},
+      {"TestDirect", "wait:x", "needs: unknown claim \"wait:x\""},
+  };
+  for (const Case& k : cases) {
+    lt::CheckOptions o;
+    o.jobs = lt::DefaultJobs();
+    o.needs = {k.claim};
+    const lt::LevelCheck c = lt::CheckLevel(kContent, Level(k.level), o);
+    if (*k.problem) {
+      EXPECT_TRUE(HasProblem(c, k.problem)) << k.level << " " << k.claim << "\n" << Problems(c);
+    } else {
+      EXPECT_TRUE(c.problems.empty()) << k.level << " " << k.claim << "\n" << Problems(c);
+      ASSERT_EQ(c.claims.size(), 1u) << k.level;
+      EXPECT_NE(c.claims[0].find("no three-medal win without it"), std::string::npos) << c.claims[0];
+    }
+  }
+}
+
 TEST(LevelCheck, TheCommandExitsOneWithALinePerProblem) {
   const std::string level = Write("level.json",
       DirectLevel(R"({"pointsToMedalla1": 45, "pointsToMedalla2": 100, "pointsToMedalla3": 150})", kEnemyAhead));

@@ -69,3 +69,19 @@ LEVELS = {
                        sentry(7.5, -4, 0), sentry(7.5, 3.8, 90), sentry(1, 4.2, 90)],
               boxes=[Box(3.39, 1.53), Box(-5, -3.8)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    31: ["box", "bank:1"],
+    32: ["box", "bank:1"],
+    33: ["box"],
+    34: ["box"],
+    35: ["box", "multi", "bank:1"],
+    36: ["box", "multi", "bank:3"],
+    37: ["box", "multi"],
+    38: ["box", "bank:1"],
+    39: ["box", "multi", "bank:1"],
+    40: ["box"],
+}

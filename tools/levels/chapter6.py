@@ -71,3 +71,19 @@ LEVELS = {
                        patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)],
               enemy_bounces=1),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    51: ["walk"],
+    52: ["walk"],
+    53: ["walk", "multi"],
+    54: ["walk"],
+    55: ["walk", "multi"],
+    56: ["walk"],
+    57: ["walk", "multi"],
+    58: ["box", "walk"],
+    59: ["walk", "moving"],
+    60: ["walk"],
+}

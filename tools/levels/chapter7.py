@@ -62,3 +62,19 @@ LEVELS = {
                        sentry(-5, 2.5, 90), sentry(8.3, -4, 0)],
               boxes=[Box(0, -4)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    61: ["box", "moving", "multi"],
+    62: ["multi", "bank:2"],
+    63: ["multi", "bank:2"],
+    64: ["box", "moving", "multi", "bank:2"],
+    65: ["multi", "bank:2"],
+    66: ["multi", "bank:3"],
+    67: ["moving", "multi"],
+    68: ["box", "bank:2"],
+    69: ["multi", "bank:3"],
+    70: ["box", "moving", "multi", "bank:2"],
+}

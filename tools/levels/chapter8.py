@@ -73,3 +73,19 @@ LEVELS = {
                        sentry(4.25, -2, 315), sentry(0.9, 3, 90), sentry(3.1, 3, 90),
                        sentry(0.9, -3, 270)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    71: ["box", "moving", "multi"],
+    72: ["multi", "bank:2"],
+    73: ["bank:1"],
+    74: ["box", "moving", "multi", "bank:3"],
+    75: ["moving", "multi"],
+    76: ["bank:4"],
+    77: ["box", "multi", "bank:3"],
+    78: ["bank:3"],
+    79: ["box", "moving", "multi"],
+    80: ["moving", "multi"],
+}

@@ -99,6 +99,7 @@ class Level:
     walk: Walk = None
     enemy_bounces: int = None
     expect: int = None  # score to aim the thresholds at before a solution is stored
+    needs: list = field(default_factory=list)  # what its win must use (the chapter's NEEDS)
 
 
 @dataclass
@@ -131,6 +132,7 @@ def all_levels():
         for n, level in mod.LEVELS.items():
             assert (n - 1) // 10 + 1 == c, "level %d is not in chapter %d" % (n, c)
             level.chapter = c
+            level.needs = list(getattr(mod, "NEEDS", {}).get(n, []))
             levels[n] = level
     return levels
 
