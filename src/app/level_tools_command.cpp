@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -164,7 +165,16 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   lt::CheckOptions inner = o;
   inner.jobs = levels.size() > 1 ? 1 : o.jobs;
   std::mutex printing;
-  lt::ParallelFor(levels.size(), outer, [&](size_t i) {
+  // The levels with the most claims to prove first, so no long one is left to run alone at the end.
+  std::vector<size_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto claims = [&](size_t i) {
+    auto it = needs.find(levels[i].label);
+    return it == needs.end() ? 0 : it->second.size();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return claims(a) > claims(b); });
+  lt::ParallelFor(levels.size(), outer, [&](size_t k) {
+    const size_t i = order[k];
     lt::CheckOptions mine = inner;
     if (auto it = owed.find(levels[i].label); it != owed.end()) mine.owed = it->second;
     if (auto it = needs.find(levels[i].label); it != needs.end()) mine.needs = it->second;
@@ -187,43 +197,57 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     failed += c.problems.empty() ? 0 : 1;
     runs += c.runs;
   }
-  // Whole chapters: their medians, owed or not, like a level's shortfalls.
-  std::map<std::string, bool> chapterShort;
-  for (const std::string& p : lt::ChapterProblems(results)) {
+  // Whole chapters' medians, and with the table the players' curve: owed or not, like a
+  // level's shortfalls.
+  std::vector<std::pair<std::string, std::string>> judged;  // kind, line
+  for (const std::string& p : lt::ChapterProblems(results)) judged.push_back({"median", p});
+  if (o.table)
+    for (const std::string& p : lt::CurveProblems(results)) judged.push_back({"curve", p});
+  std::map<std::string, std::set<std::string>> shortOf;  // label: kinds
+  for (const auto& [kind, p] : judged) {
     const std::string label = p.substr(0, p.find(':'));
     const auto& kinds = owed[label];
-    chapterShort[label] = true;
-    if (std::find(kinds.begin(), kinds.end(), "median") != kinds.end()) {
-      std::cerr << p << " (owed: median)\n";
+    shortOf[label].insert(kind);
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+      std::cerr << p << " (owed: " << kind << ")\n";
     } else {
       std::cout << p << "\n";
       ++failed;
     }
   }
+  // An owed median or curve that is paid: judged only where its chapter, or its level's
+  // table, was measured.
   for (const auto& [label, kinds] : owed)
-    if (label.rfind("Chapter", 0) == 0 && !chapterShort[label] &&
-        std::find(kinds.begin(), kinds.end(), "median") != kinds.end()) {
-      // Judged only when all ten of its levels were checked.
+    for (const std::string kind : {"median", "curve"}) {
+      if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end() || shortOf[label].count(kind))
+        continue;
+      if (kind == "curve" && !o.table) continue;
       int n = 0;
-      for (const lt::LevelCheck& c : results)
+      bool level = false;
+      for (const lt::LevelCheck& c : results) {
         n += ("Chapter" + std::to_string(lt::ChapterOf(c.level))) == label ? 1 : 0;
-      if (n == 10) {
-        std::cout << label << ": owed: median is no longer short; take it off the owed list\n";
+        level = level || c.level.label == label;
+      }
+      if (n == 10 || level) {
+        std::cout << label << ": owed: " << kind << " is no longer short; take it off the owed list\n";
         ++failed;
       }
     }
   if (o.table) {
-    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies", "shots", "banks",
-                "score", "thresholds", "window", "random", "time");
+    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %7s %7s %7s %7s %6s\n", "level", "enemies",
+                "shots", "banks", "score", "thresholds", "window", "random", "novice", "3-medal",
+                "shot", "r.games", "time");
     for (const lt::LevelCheck& c : results) {
       std::string banks, th;
       for (size_t k = 0; k < c.banks.size(); ++k)
         banks += (k ? "," : "") + std::to_string(c.banks[k]);
       for (size_t k = 0; k < c.thresholds.size(); ++k)
         th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
-      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n",
+      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %6.0f%% %6.0f%% %6.0f%% %6.0f%% %5.1fs\n",
                   c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
-                  c.narrowest, c.randomKillShare * 100, c.seconds);
+                  c.narrowest, c.randomKillShare * 100, c.novice.Share(c.novice.wins) * 100,
+                  c.novice.Share(c.novice.threeMedals) * 100, c.novice.Share(c.novice.enemyDeaths) * 100,
+                  c.randomPlayer.Share(c.randomPlayer.wins) * 100, c.seconds);
     }
   }
   std::cout.flush();

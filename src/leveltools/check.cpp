@@ -250,7 +250,8 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   };
   auto finish = [&]() {
     for (const std::string& k : owed)
-      if (!owing.count(k))
+      // Claims are judged only where they were given; the curve by the whole run.
+      if (!owing.count(k) && k != "curve" && (k != "claim" || !opt.needs.empty()))
         out.problems.push_back(L + "owed: " + k + " is no longer short; take it off the owed list");
     out.runs = runs;
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -513,6 +514,9 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
       if (!res.killsPerShot.empty() && res.killsPerShot[0] > 0) ++hits;
     });
     out.randomKillShare = hits / static_cast<double>(kSamples);
+    out.novice = PlayGames(contentDir, level, PlayerStyle::Novice, kScriptedGames, opt.jobs);
+    out.randomPlayer = PlayGames(contentDir, level, PlayerStyle::Random, kScriptedGames, opt.jobs);
+    runs += static_cast<int>(out.novice.runs + out.randomPlayer.runs);
   }
   return finish();
 }
@@ -539,6 +543,47 @@ bool LoadLabelLists(const std::string& path,
 int ChapterOf(const LevelRef& level) {
   const int i = level.buildIndex;
   return i >= 1 && i <= 80 ? (i - 1) / 10 + 1 : 0;
+}
+
+std::vector<std::string> CurveProblems(const std::vector<LevelCheck>& checks) {
+  std::vector<std::string> out;
+  std::map<int, std::pair<int, int>> wins;    // chapter: wins, games
+  std::map<int, std::pair<int, int>> deaths;  // chapter: by enemy fire, games
+  std::map<int, int> levels;
+  for (const LevelCheck& c : checks) {
+    const int ch = ChapterOf(c.level);
+    if (ch == 0 || c.novice.games == 0) continue;
+    const std::string L = c.level.label + ": novice: ";
+    const double share = c.novice.Share(c.novice.wins);
+    if (ch > 2 && c.novice.threeMedals > 0)
+      out.push_back(L + "three medals in " + std::to_string(c.novice.threeMedals) + " of " +
+                    std::to_string(c.novice.games) + " games");
+    if (ch >= 6 && share > 0.25 + 1e-9)
+      out.push_back(L + "wins " + Fmt("%.0f", share * 100) + " % of games, over 25 %");
+    if (c.level.buildIndex == 80 && c.novice.wins > 0)
+      out.push_back(L + "wins " + std::to_string(c.novice.wins) + " of " +
+                    std::to_string(c.novice.games) + " games of the finale");
+    wins[ch].first += c.novice.wins;
+    wins[ch].second += c.novice.games;
+    deaths[ch].first += c.novice.enemyDeaths;
+    deaths[ch].second += c.novice.games;
+    ++levels[ch];
+  }
+  double last = 2;
+  int lastCh = 0;
+  for (const auto& [ch, wg] : wins) {
+    if (levels[ch] != 10) continue;
+    const double share = static_cast<double>(wg.first) / wg.second;
+    if (lastCh == ch - 1 && share >= last - 1e-9 && share > 0)
+      out.push_back("Chapter" + std::to_string(ch) + ": novice: wins " + Fmt("%.0f", share * 100) +
+                    " % of games, not less than chapter " + std::to_string(lastCh) + "'s " +
+                    Fmt("%.0f", last * 100) + " %");
+    if (ch >= 3 && deaths[ch].first == 0)
+      out.push_back("Chapter" + std::to_string(ch) + ": novice: never killed by an enemy");
+    last = share;
+    lastCh = ch;
+  }
+  return out;
 }
 
 std::vector<std::string> ChapterProblems(const std::vector<LevelCheck>& checks) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "leveltools/level_run.h"
+#include "leveltools/players.h"
 #include "leveltools/solution.h"
 
 namespace lt {
@@ -52,6 +53,7 @@ struct LevelCheck {
   std::vector<double> windows;  // each shot's, degrees
   bool staleRecord = false;  // the file's thresholds, score or windows differ from the measure
   double randomKillShare = -1;  // with the table only
+  PlayerFigures novice, randomPlayer;  // with the table only
   double seconds = 0;
   int runs = 0;
   std::vector<std::string> claims;  // "box: held (1500 runs)", one per claim
@@ -96,6 +98,12 @@ inline bool LoadOwed(const std::string& path,
 
 // The chapter (1-8) of a designed level, 0 for any other.
 int ChapterOf(const LevelRef& level);
+// The curve the scripted players must draw, with the table: the novice wins less from chapter
+// to chapter, never with three medals after chapter 2, in at most a quarter of the games of
+// chapters 6-8 and never on level 80, and enemies' fire kills him in chapter 3 and after.
+// Problems by label ("Level75: ...", "Chapter6: ..."), the kind "curve".
+std::vector<std::string> CurveProblems(const std::vector<LevelCheck>& checks);
+
 // Problems of whole chapters: the median of their levels' narrowest windows under the floor.
 // Only chapters whose ten levels are all among `checks` are judged.
 std::vector<std::string> ChapterProblems(const std::vector<LevelCheck>& checks);

@@ -316,6 +316,7 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
   res.ammoLeft = std::clamp(gc->ammo, 0, 6);
   res.shotsFired = gc->disparos;
   res.playerDead = gc->muertePlayer;
+  res.killedByEnemy = gc->muertePlayer && gc->enemyMuertePlayer > 0;
   if (res.outcome == Outcome::Won) {
     res.score = res.puntos + 20 * res.ammoLeft;
     res.medals = MedalsFor(res.score, res.thresholds);

@@ -76,6 +76,7 @@ struct RunResult {
   int ammoLeft = 0;
   int shotsFired = 0;
   bool playerDead = false;
+  bool killedByEnemy = false;  // the player died of an enemy's bullet
   bool enemyFired = false;  // an enemy shot: only then can the seed change anything
   double time = 0;
   std::vector<int> thresholds;

@@ -1,4 +1,7 @@
 #pragma once
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -8,7 +11,16 @@
 
 namespace lt {
 
-inline int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on (taskset, a container's share), not the machine's: more
+// threads than that only take turns.
+inline int DefaultJobs() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 // The threads each of `tasks` tasks run side by side may use so that together they fill `jobs`.
 inline int SharedJobs(int jobs, size_t tasks) {

@@ -41,29 +41,6 @@ float SegmentsDistance(bs::Vec2 a, bs::Vec2 b, bs::Vec2 c, bs::Vec2 d) {
                    SegmentDistance(b, c, d)});
 }
 
-bool InView(bs::Vec2 p) { return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f; }
-
-// A point to press for a shot at `angle` from `from`: far enough for a fine angle, on the
-// screen, and off every walking pad (a press there would start the walk).
-bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out) {
-  const double r = angle * M_PI / 180.0;
-  for (double R = 9; R >= 1.0; R -= 0.25) {
-    bs::Vec2 p{static_cast<float>(Round(from.x + std::cos(r) * R, 1e-4)),
-               static_cast<float>(Round(from.y + std::sin(r) * R, 1e-4))};
-    if (!InView(p)) continue;
-    bool onPad = false;
-    for (const ZoneInfo& z : in.zones) {
-      Box pt;
-      pt.centre = p;
-      onPad = onPad || Overlap(pt, z.box, -1e-6f);
-    }
-    if (onPad) continue;
-    *out = p;
-    return true;
-  }
-  return false;
-}
-
 struct Node {
   std::vector<Shot> shots;
   RunResult res;

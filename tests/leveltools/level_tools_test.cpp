@@ -260,6 +260,53 @@ TEST(LevelCheck, AClaimHoldsOnlyWhereNoThreeMedalWinIsFoundWithoutIt) {
   }
 }
 
+TEST(ScriptedPlayers, TheNoviceWinsWhatHeSeesAndNotWhatOnlyABankReaches) {
+  // One enemy in plain sight; one behind a wall, reached only off the ceiling.
+  const lt::PlayerFigures direct =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Novice, 6, lt::DefaultJobs());
+  const lt::PlayerFigures bank =
+      lt::PlayGames(kContent, Level("TestBank"), lt::PlayerStyle::Novice, 6, lt::DefaultJobs());
+  EXPECT_EQ(direct.games, 6);
+  EXPECT_EQ(direct.wins, 6);
+  EXPECT_EQ(bank.wins, 0);
+  // The same seeds play the same games.
+  const lt::PlayerFigures again =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Random, 6, lt::DefaultJobs());
+  const lt::PlayerFigures once =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Random, 6, 1);
+  EXPECT_EQ(again.wins, once.wins);
+  EXPECT_EQ(again.runs, once.runs);
+}
+
+TEST(ScriptedPlayers, TheCurveNamesTheLevelsAndChaptersThatMissItsTargets) {
+  // Two whole chapters of made-up figures: 20 games a level.
+  auto check = [](int index, int wins, int three, int shot) {
+    lt::LevelCheck c;
+    c.level.buildIndex = index;
+    c.level.label = "Level" + std::to_string(index);
+    c.novice.games = 20;
+    c.novice.wins = wins;
+    c.novice.threeMedals = three;
+    c.novice.enemyDeaths = shot;
+    return c;
+  };
+  std::vector<lt::LevelCheck> checks;
+  for (int i = 61; i <= 70; ++i) checks.push_back(check(i, i == 62 ? 6 : 4, i == 63 ? 1 : 0, 1));
+  for (int i = 71; i <= 80; ++i) checks.push_back(check(i, i == 80 ? 1 : 5, 0, 0));
+  const std::vector<std::string> p = lt::CurveProblems(checks);
+  auto has = [&](const std::string& part) {
+    return std::any_of(p.begin(), p.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("Level62: novice: wins 30 % of games, over 25 %"));
+  EXPECT_TRUE(has("Level63: novice: three medals in 1 of 20"));
+  EXPECT_TRUE(has("Level80: novice: wins 1 of 20 games of the finale"));
+  EXPECT_TRUE(has("Chapter8: novice: wins 23 % of games, not less than chapter 7's 21 %"));
+  EXPECT_TRUE(has("Chapter8: novice: never killed by an enemy"));
+  EXPECT_FALSE(has("Chapter7: novice: never killed"));
+  EXPECT_FALSE(has("Level61"));
+  EXPECT_EQ(p.size(), 5u);
+}
+
 TEST(LevelCheck, TheCommandExitsOneWithALinePerProblem) {
   const std::string level = Write("level.json",
       DirectLevel(R"({"pointsToMedalla1": 45, "pointsToMedalla2": 100, "pointsToMedalla3": 150})", kEnemyAhead));
