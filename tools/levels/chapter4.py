@@ -79,7 +79,7 @@ NEEDS = {
     33: ["box"],
     34: ["box"],
     35: ["box", "multi", "bank:1"],
-    36: ["box", "multi", "bank:3"],
+    36: ["box", "bank:3"],
     37: ["box", "multi"],
     38: ["box", "bank:1"],
     39: ["box", "multi", "bank:1"],
