@@ -174,6 +174,19 @@ def dist_seg_to_wall(a, b, w):
     return d
 
 
+def _rects_touch(a, b):
+    """Whether two walls' rectangles overlap (separating axes of both)."""
+    ca, cb = _corners(a), _corners(b)
+    for w in (a, b):
+        t = math.radians(w.angle)
+        for ax in ((math.cos(t), math.sin(t)), (-math.sin(t), math.cos(t))):
+            pa = [p[0] * ax[0] + p[1] * ax[1] for p in ca]
+            pb = [p[0] * ax[0] + p[1] * ax[1] for p in cb]
+            if max(pa) <= min(pb) or max(pb) <= min(pa):
+                return False
+    return True
+
+
 def validate(level):
     """Problems a scene file cannot show: what stands in a wall, off the arena or under the HUD."""
     out = []
@@ -221,6 +234,11 @@ def validate(level):
                 out.append("box %d inside wall %d" % (k, i))
     if level.walk:
         wk = level.walk
+        # A pad is pressed where it is drawn: on a wall it would read as part of the wall.
+        for k, (x, y, w, h) in enumerate(wk.pads, 1):
+            for i, wall in enumerate(walls):
+                if _rects_touch(Wall(x, y, w, h), wall):
+                    out.append("pad %d lies on wall %d" % (k, i))
         if tuple(level.player) != tuple(wk.a):
             out.append("the walk must start where the gunman stands")
         for a, b in ((wk.a, wk.b), (wk.b, wk.c)):
