@@ -186,7 +186,8 @@ def main():
         if check:
             if not path.exists() or path.read_text() != out:
                 stale.append(str(path))
-        else:
+        elif not path.exists() or path.read_text() != out:
+            # Only what changed: a check running beside this never reads a half-written level.
             path.write_text(out)
     if not only:
         # The claims, for bankshot check --needs, by the level's scene name.
@@ -196,7 +197,7 @@ def main():
         if check:
             if not NEEDS_FILE.exists() or NEEDS_FILE.read_text() != needs:
                 stale.append(str(NEEDS_FILE))
-        else:
+        elif not NEEDS_FILE.exists() or NEEDS_FILE.read_text() != needs:
             NEEDS_FILE.write_text(needs)
     for p in problems:
         print("gen_levels: " + p, file=sys.stderr)

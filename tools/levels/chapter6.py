@@ -25,10 +25,11 @@ LEVELS = {
               walls=[Wall(-6.25, -2, 6.5, 0.4), Wall(-3.5, -4.0625, 0.4, 2.125), Wall(4, 0.5, 8, 0.4)],
               enemies=[sentry(7, 3.5, 90), sentry(-6.5, -3.6, 270), sentry(-0.5, 3.5, 90)]),
     54: Level(6, "a guard's line crosses the end of the walk: shoot him on the way, before the "
-                 "gunman stands in his sight.",
-              player=(-8, -4), ammo=4, bounces=1,
+                 "gunman stands in his sight; the other hides behind a post, and only a bank off "
+                 "the ceiling drops on him.",
+              player=(-8, -4), ammo=4, bounces=2,
               walk=Walk((-8, -4), (-8, 1), (-2, 1), 3, pads=[(-6.6, -4.4, 1.0, 0.9)]),
-              walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25)],
+              walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25), Wall(5.5, -0.6, 0.4, 1.2)],
               enemies=[sentry(7, 1, 180, vision=16, react=1.2), sentry(7, -1, 0)]),
     55: Level(6, "round the corner: from the start one enemy shows; from the second leg of the "
                  "walk one bullet takes all three, banked off the far wall; three shots, the pad "
@@ -83,7 +84,7 @@ NEEDS = {
     51: ["walk", "bank:1"],
     52: ["walk", "multi", "bank:1"],
     53: ["walk", "multi", "bank:1"],
-    54: ["walk"],
+    54: ["walk", "bank:1"],
     55: ["walk", "multi"],
     56: ["walk"],
     57: ["walk", "multi"],
