@@ -1,6 +1,7 @@
 #include "app/level_tools_command.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "leveltools/picture.h"
 #include "leveltools/solve.h"
 #include "platform/host/command_args.h"
+#include "platform/storage/file_write.h"
 
 namespace {
 
@@ -24,6 +26,19 @@ const char* kSolveUsage =
 const char* kCheckUsage =
     "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
     "                      [--every-seed] [--owed FILE] [--needs FILE] [--rewrite]\n";
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  std::string line(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(line.data(), line.size() + 1, format, again);
+  va_end(again);
+  va_end(args);
+  return line;
+}
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
   double d;
@@ -86,7 +101,8 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
                level.label.c_str(), r.solution.score, r.solution.medals, r.solution.shots.size(),
                r.candidates, r.seconds);
   if (outPath.empty() || outPath == "-") {
-    std::cout << lt::SolutionText(r.solution);
+    if (!bs::WriteStandardOutput(lt::SolutionText(r.solution), &err))
+      return std::cerr << "bankshot solve: " << err << "\n", 1;
     return 0;
   }
   if (!lt::SaveSolution(outPath, r.solution, &err))
@@ -164,7 +180,13 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   const int outer = levels.size() > 1 ? o.jobs : 1;
   lt::CheckOptions inner = o;
   inner.jobs = levels.size() > 1 ? 1 : o.jobs;
+  // Problems show as each level ends; the first write that fails is the run's failure.
   std::mutex printing;
+  std::string lost;
+  auto print = [&](const std::string& text) {
+    if (lost.empty() && !bs::WriteStandardOutput(text, &lost) && lost.empty())
+      lost = "write failed";
+  };
   // The levels with the most claims to prove first, so no long one is left to run alone at the end.
   std::vector<size_t> order(levels.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -186,10 +208,11 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       std::string err;
       if (!lt::SaveSolution(path, results[i].measured, &err)) results[i].problems.push_back(err);
     }
+    std::string text;
+    for (const std::string& p : results[i].problems) text += p + "\n";
     std::lock_guard<std::mutex> lock(printing);
-    for (const std::string& p : results[i].problems) std::cout << p << "\n";
     for (const std::string& p : results[i].owedLines) std::cerr << p << "\n";
-    std::cout.flush();
+    if (!text.empty()) print(text);
   });
   int failed = 0;
   long runs = 0;
@@ -211,7 +234,7 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
       std::cerr << p << " (owed: " << kind << ")\n";
     } else {
-      std::cout << p << "\n";
+      print(p + "\n");
       ++failed;
     }
   }
@@ -229,30 +252,31 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
         level = level || c.level.label == label;
       }
       if (n == 10 || level) {
-        std::cout << label << ": owed: " << kind << " is no longer short; take it off the owed list\n";
+        print(label + ": owed: " + kind + " is no longer short; take it off the owed list\n");
         ++failed;
       }
     }
   if (o.table) {
-    std::printf("%-12s %7s %5s %-14s %5s %-14s %7s %7s %7s %7s %7s %7s %6s\n", "level", "enemies",
-                "shots", "banks", "score", "thresholds", "window", "random", "novice", "3-medal",
-                "shot", "r.games", "time");
+    std::string table = Fmt("%-12s %7s %5s %-14s %5s %-14s %7s %7s %7s %7s %7s %7s %6s\n", "level",
+                            "enemies", "shots", "banks", "score", "thresholds", "window", "random",
+                            "novice", "3-medal", "shot", "r.games", "time");
     for (const lt::LevelCheck& c : results) {
       std::string banks, th;
       for (size_t k = 0; k < c.banks.size(); ++k)
         banks += (k ? "," : "") + std::to_string(c.banks[k]);
       for (size_t k = 0; k < c.thresholds.size(); ++k)
         th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
-      std::printf("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %6.0f%% %6.0f%% %6.0f%% %6.0f%% %5.1fs\n",
-                  c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
-                  c.narrowest, c.randomKillShare * 100, c.novice.Share(c.novice.wins) * 100,
-                  c.novice.Share(c.novice.threeMedals) * 100, c.novice.Share(c.novice.enemyDeaths) * 100,
-                  c.randomPlayer.Share(c.randomPlayer.wins) * 100, c.seconds);
+      table += Fmt("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %6.0f%% %6.0f%% %6.0f%% %6.0f%% %5.1fs\n",
+                   c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
+                   c.narrowest, c.randomKillShare * 100, c.novice.Share(c.novice.wins) * 100,
+                   c.novice.Share(c.novice.threeMedals) * 100,
+                   c.novice.Share(c.novice.enemyDeaths) * 100,
+                   c.randomPlayer.Share(c.randomPlayer.wins) * 100, c.seconds);
     }
+    print(table);
   }
-  std::cout.flush();
-  std::fflush(stdout);
   std::fprintf(stderr, "check: %zu level(s), %d failed, %ld runs\n", results.size(), failed, runs);
+  if (!lost.empty()) return std::cerr << "bankshot check: " << lost << "\n", 1;
   return failed ? 1 : 0;
 }
 

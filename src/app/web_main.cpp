@@ -2,6 +2,7 @@
 #include "app/game_art.h"
 #include "app/register_game.h"
 #include "platform/data/register_platform.h"
+#include "platform/host/demo_behaviours.h"
 #include "platform/host/web/web_host.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 void RegisterForThePage(bs::Registry& registry) {
   bs::RegisterPlatformComponents(registry);
   RegisterGameComponents(registry);
+  // The scene list's Demo plays here as it does in `bankshot play`.
+  bs::RegisterDemoComponents(registry);
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 #pragma once
-#if defined(__linux__)
-#include <sched.h>
-#endif
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -11,16 +8,8 @@
 
 namespace lt {
 
-// The cores this process may run on (taskset, a container's share), not the machine's: more
-// threads than that only take turns.
-inline int DefaultJobs() {
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return std::max(1u, std::thread::hardware_concurrency());
-}
+// The cores this process may run on: under `taskset -c 0,1` that is 2, whatever the machine has.
+int DefaultJobs();
 
 // The threads each of `tasks` tasks run side by side may use so that together they fill `jobs`.
 inline int SharedJobs(int jobs, size_t tasks) {

@@ -120,6 +120,28 @@ TEST_F(OverlayInput, APressThatOutlivesItsOverlayStaysTheOverlays) {
   EXPECT_EQ(Shots(), 1);
 }
 
+// The other way round: a finger down on the level when the advert comes, still down when it
+// goes. The advert cut the aim short, so the lift fires nothing.
+TEST_F(OverlayInput, APressBegunOnTheLevelThatAnAdvertInterruptsFiresNothing) {
+  Start("Level1", false);
+  host->RunFrame();
+  const double lift = 5.0;
+  player.Play(HeldScript().Down(0.0, {1500, 400}).Up(lift));
+  const double down = world().NowPrecise();
+  player.RunFor(0.2);
+  ShowAdvert();
+  ASSERT_TRUE(Until([&] { return Sdks().adverts().Overlay().closeAvailable; }, 3));
+  std::string why;
+  ASSERT_TRUE(Sdks().ApplyScriptAction("advert", "close", &why)) << why;
+  ASSERT_LT(world().NowPrecise(), down + lift) << "the finger lifted before the advert went";
+  player.RunFor(down + lift + 0.5 - world().NowPrecise());
+  EXPECT_FALSE(AdvertUp());
+  EXPECT_EQ(Shots(), 0);
+  player.Play(HeldScript().Press(0.1, {1500, 400}, 0.2));
+  player.RunFor(0.4);
+  EXPECT_EQ(Shots(), 1);
+}
+
 // A lost level's advert, from the game's own advert manager, closed by a held press on its
 // close button; the failure menu under it then takes a held press on Retry.
 TEST_F(OverlayInput, TheLossAdvertClosesAndTheFailureMenuAnswersAfterIt) {

@@ -138,6 +138,10 @@ TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
                                         R"(, {"name": "Enemy2", "template": "Enemy", "position": [-5.6, -3]})",
                    R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}, "Enemy2#Enemy": {"speed": 0, "puntoA": "Enemy2", "puntoB": "Enemy2"})"),
        "Enemy2: overlaps the player at the start"},
+      {"controller gone before the win, so it never stores its record",
+       DirectLevel(kGoodThresholds, kEnemyAhead,
+                   R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}, "Level": {"components": [{"type": "DestruirObjeto", "tiempo": 0.05}]})"),
+       "level: solution: won with 150 points, 3 medal(s), medal record 0, not three medals"},
       {"patrol through a wall",
        DirectLevel(kGoodThresholds, std::string(R"({"name": "Cover", "position": [6, 0],
           "components": [{"type": "BoxCollider", "size": [3, 0.5]}]},
@@ -399,6 +403,10 @@ TEST(LevelWindow, ProbesSideBySideFindWhatOneAtATimeFinds) {
       }
     }
   EXPECT_GT(mostInFlight.load(), 1) << "the probes never ran side by side";
+  // Where every offset wins, the search ends at the cap.
+  const lt::Window capped = lt::FindWindow([](double) { return true; }, 0.05, 0.0, 4.0);
+  EXPECT_NEAR(capped.lo, -4.0, 1e-9);
+  EXPECT_NEAR(capped.hi, 4.0, 1e-9);
 }
 
 // The whole search on one thread and on four: the same solution, windows and all.

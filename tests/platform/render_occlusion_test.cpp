@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/gl/occlusion.h"
@@ -111,6 +112,36 @@ TEST(OcclusionCuller, DropsOnlyWhatAnOpaqueRectangleLaterHidesOrWhatIsOffTheFram
     if (culler.lastCulled() == 0) {
       EXPECT_EQ(&out, &list) << c.name << ": no copy made";
     }
+  }
+}
+
+// The filter reaches a texel beyond the sampled ones on every side, and into the last row.
+TEST(OcclusionCuller, ACoverNextToSeeThroughTexelsHidesNothing) {
+  // 8x8 opaque texels but three, each beside one of the covers below.
+  Atlas atlas;
+  atlas.width = atlas.height = 8;
+  atlas.rgba.assign(8 * 8 * 4, 255);
+  const std::pair<int, int> seeThrough[] = {{2, 1}, {6, 4}, {6, 7}};
+  for (auto [x, y] : seeThrough) atlas.rgba[(y * 8 + x) * 4 + 3] = 0;
+  auto texel = [](int x, int y) { return Vec2{(x + 0.5f) / 8, (y + 0.5f) / 8}; };
+  struct Case {
+    const char* name;
+    Vec2 uv;
+    size_t culled;
+  };
+  const Case cases[] = {
+      {"see-through texel to its left", texel(3, 1), 0},
+      {"see-through row above it", texel(6, 5), 0},
+      {"see-through row below it", texel(6, 6), 0},
+      {"opaque all round", texel(1, 5), 1},
+  };
+  OcclusionCuller culler(atlas);
+  for (const Case& c : cases) {
+    DrawList list, scratch;
+    Rect(list, {1, 1, 50, 50});
+    Rect(list, {0, 0, kW, kH}, 1.f, c.uv);
+    culler.Visible(list, kW, kH, scratch);
+    EXPECT_EQ(culler.lastCulled(), c.culled) << c.name;
   }
 }
 

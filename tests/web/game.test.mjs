@@ -233,10 +233,10 @@ for (const vp of VIEWPORTS) {
 
 test('page arguments: the ones a link may give work, anything else is left out', async () => {
   await onDesktop(site.browser, 'arguments', async ({ page, me, at, warnings }) => {
-    // A scene by name and a forced network answer: the level starts at once, and its
-    // no-network notice shows although the browser is online.
+    // A scene by name, a forced network answer and a flag with no value: the level starts at
+    // once, and its no-network notice shows although the browser is online.
     at.step = 'taken';
-    await page.goto(`${site.url}?scene=Level3&network=none`);
+    await page.goto(`${site.url}?scene=Level3&network=none&debug-lines`);
     await me.firstFrame();
     await me.scene('Level3', 10, 0.3);
     assert.equal(noInternetShown(await me.dump()), true, 'network=none is the network answer');
@@ -248,7 +248,7 @@ test('page arguments: the ones a link may give work, anything else is left out',
     warnings.length = 0;
     const refused = [['scene', '/content/levels/level03.json'], ['scene', '../levels/level03'],
       ['scene', 'level03.json'], ['data-dir', '/tmp'], ['input', '/content/demo/demo.json'],
-      ['seed', '7;rm'], ['network', '../auto']];
+      ['seed', '7;rm'], ['network', '../auto'], ['constructor', '1']];
     const query = refused.map(([k, v]) => `${k}=${encodeURIComponent(v)}`).join('&');
     await page.goto(`${site.url}?${query}`);
     await me.firstFrame();
@@ -257,8 +257,26 @@ test('page arguments: the ones a link may give work, anything else is left out',
     assert.equal(st.ended, false, 'the game plays');
     for (const [k, v] of refused)
       assert.ok(warnings.some((w) => w.includes(k) && w.includes('left out') &&
-        (k === 'data-dir' || k === 'input' || w.includes(JSON.stringify(v)))),
+        (['data-dir', 'input', 'constructor'].includes(k) || w.includes(JSON.stringify(v)))),
       `nothing says ${k}=${v} was left out: ${JSON.stringify(warnings)}`);
+
+    // Well formed, but no scene of the game: left out, said, and the game starts. The Demo
+    // the scene list names plays.
+    for (const [scene, starts] of [['Demo', 'Demo'], ['level3', null], ['99', null], ['NoSuchScene', null]]) {
+      at.step = `scene=${scene}`;
+      warnings.length = 0;
+      await page.goto(`${site.url}?scene=${scene}`);
+      await me.firstFrame();
+      const s = await me.status();
+      assert.equal(s.ended, false, `scene=${scene}: the game plays`);
+      if (starts) {
+        assert.equal(s.scene, starts);
+      } else {
+        assert.ok(s.scene === 'Loader' || s.scene === 'MainMenu', `scene=${scene} started in ${s.scene}`);
+        assert.ok(warnings.some((w) => w.includes(`scene="${scene}"`) && w.includes('left out') &&
+          !w.includes('.json')), `nothing says scene=${scene} was left out: ${JSON.stringify(warnings)}`);
+      }
+    }
 
     // The browser's back button on the main menu is the game's Back there: it closes, and the
     // page says so.

@@ -32,17 +32,26 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   if (options_.useFileStore) {
     const std::string dir = UserDataDir(options_.dataDir);
     lock_ = std::make_unique<DataFolderLock>(dir);
-    SaveProblem readOnly;
-    if (lock_->state() == DataFolderLock::State::InUse) {
-      readOnly = {"another copy of the game is using the same data folder",
-                  lock_->problem() + "; playing without saving"};
-      log_->Error("prefs: " + readOnly.detail);
+    if (!options_.savedGameUnread.empty()) {
+      readOnly_ = options_.savedGameUnread;
+      readOnly_.unread = true;
+      log_->Error("prefs: " + readOnly_.detail);
+    } else if (lock_->state() == DataFolderLock::State::InUse) {
+      readOnly_ = {"another copy of the game is using the same data folder",
+                   lock_->problem() + "; playing without saving"};
+      log_->Error("prefs: " + readOnly_.detail);
     } else if (lock_->state() == DataFolderLock::State::Held) {
       RemoveStaleTemporaries(PrefsFilePath(dir));
       RemoveStaleTemporaries(ConsentFilePath(dir));
     }
+    for (const SaveProblem& p : options_.savedGameSetAside) {
+      log_->Error("prefs: " + p.detail);
+      saveNotice_.Loaded(p);
+    }
     // Unlockable (the folder cannot even be made): saving is tried, and its failure shown.
-    prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly);
+    auto store = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly_);
+    saveNotice_.Loaded(store->LoadProblem());
+    prefs_ = std::move(store);
   } else {
     prefs_ = std::make_unique<MemoryPrefStore>();
   }
@@ -80,10 +89,11 @@ bool HeadlessHost::LoadContent(std::string* error) {
   sdk.threaded = options_.sdkThreads;
   if (options_.useFileStore) {
     sdk.consentFile = ConsentFilePath(UserDataDir(options_.dataDir));
-    sdk.consentReadOnly = DataFolderInUse();
+    sdk.consentReadOnly = !ReadOnlyBecause().empty();
   }
   // Without creatives the network just has nothing to serve; the hub logs why.
   AttachSdks(*world_, sdk);
+  if (SdkHub* sdks = Sdks()) saveNotice_.Loaded(sdks->consent().LoadProblem());
   return true;
 }
 
@@ -92,11 +102,7 @@ bool HeadlessHost::LoadScene(int buildIndex, std::string* error) {
 }
 
 bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error) {
-  const SceneList& list = world_->sceneList();
-  const SceneEntry* e = list.ByName(indexOrName);
-  if (!e && !indexOrName.empty() &&
-      indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
-    e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  const SceneEntry* e = FindScene(world_->sceneList(), indexOrName);
   if (!e && IsSceneFilePath(indexOrName)) e = AddSceneFile(indexOrName);
   if (!e) {
     if (error)
@@ -105,6 +111,14 @@ bool HeadlessHost::LoadScene(const std::string& indexOrName, std::string* error)
     return false;
   }
   return LoadScene(e->buildIndex, error);
+}
+
+const SceneEntry* FindScene(const SceneList& list, const std::string& indexOrName) {
+  const SceneEntry* e = list.ByName(indexOrName);
+  if (!e && !indexOrName.empty() &&
+      indexOrName.find_first_not_of("0123456789") == std::string::npos && indexOrName.size() < 9)
+    e = list.ByIndex(std::atoi(indexOrName.c_str()));
+  return e;
 }
 
 bool IsSceneFilePath(const std::string& arg) {
@@ -225,7 +239,15 @@ void HeadlessHost::Flush() {
   NoteSaves(0);
 }
 
-void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(*prefs_, dt); }
+void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(SavingProblem(), dt); }
+
+SaveProblem HeadlessHost::SavingProblem() {
+  SaveProblem p = prefs_->Problem();
+  if (p.empty())
+    if (SdkHub* sdks = Sdks()) p = sdks->consent().Problem();
+  if (p.empty()) p = storageProblem_;
+  return p;
+}
 
 bool HeadlessHost::DataFolderInUse() const {
   return lock_ && lock_->state() == DataFolderLock::State::InUse;

@@ -33,6 +33,11 @@ struct HeadlessOptions {
   bool echoLog = false;  // log lines to stderr as they come
   // Forces the "network" setting (none, carrier, local, auto) over the file and environment.
   std::string network;
+  // Where the data folder is a copy of files kept elsewhere (the page's IndexedDB): set when
+  // they could not be read back, so that nothing is written over them this run.
+  SaveProblem savedGameUnread;
+  // Files of it that were damaged there and moved aside; each is told to the player.
+  std::vector<SaveProblem> savedGameSetAside;
   // The advert and consent SDKs answer on a thread of their own, as on a device. Off, they
   // answer in the same frames on the main loop: the level tools run thousands of hosts side
   // by side, and a thread started and stopped per host costs every other one.
@@ -42,6 +47,8 @@ struct HeadlessOptions {
 // The build index of a scene file run by its path that the scene list does not hold.
 constexpr int kSceneFileBuildIndex = 999;
 bool IsSceneFilePath(const std::string& arg);
+// The list's scene of that name, or of that build index; null if there is none.
+const SceneEntry* FindScene(const SceneList& list, const std::string& indexOrName);
 
 // No window, no sound device, a fixed frame time: tests, sim and the level tools run the
 // game through this. It owns the registry, the services and the world.
@@ -76,6 +83,14 @@ class HeadlessHost {
 
   // Another copy of the game holds the data folder: this one reads it and never writes.
   bool DataFolderInUse() const;
+  // Why nothing of the data folder may be written this run (another copy holds it, or it
+  // could not be read back); empty when it may.
+  const SaveProblem& ReadOnlyBecause() const { return readOnly_; }
+  // Saving past the data folder (the page's copy into IndexedDB) fails, or works again when
+  // `problem` is empty: the notice counts it as the store's own.
+  void SetStorageProblem(SaveProblem problem) { storageProblem_ = std::move(problem); }
+  // Why saving fails now: the store's, the consent answer's or the storage's; empty if none.
+  SaveProblem SavingProblem();
   // Saving as the player sees it (on screen in window hosts, in the dump headless).
   const SaveNotice& saveNotice() const { return saveNotice_; }
 
@@ -109,6 +124,8 @@ class HeadlessHost {
   ScriptedPointer* script_ = nullptr;
   std::vector<std::string> scriptProblems_;
   SaveNotice saveNotice_;
+  SaveProblem readOnly_;
+  SaveProblem storageProblem_;
   SdkHub* sdks_ = nullptr;  // lives as long as the world
 };
 

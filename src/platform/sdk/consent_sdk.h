@@ -7,6 +7,7 @@
 
 #include "platform/input/pointer.h"
 #include "platform/sdk/overlay.h"
+#include "platform/storage/pref_store.h"
 
 namespace bs {
 
@@ -101,6 +102,11 @@ class ConsentSdk {
   bool Choose(ConsentChoice choice, std::string* problem);
   ConsentOverlay Overlay() const;
   const std::string& decisionFile() const { return file_; }
+  // Why the decision cannot be kept just now (its file could not be read, or its last
+  // write failed); empty while it can.
+  SaveProblem Problem() const;
+  // Set when the file was read but could not be understood, and so was moved aside.
+  SaveProblem LoadProblem() const;
 
  private:
   enum class Job { Update, Load };
@@ -129,6 +135,8 @@ class ConsentSdk {
   std::vector<Pending> pending_;
   std::vector<std::function<void()>> toSend_;
   ConsentDecision decision_;
+  SaveProblem problem_;
+  SaveProblem loadProblem_;
   bool updated_ = false;   // an update has succeeded
   bool required_ = false;  // the user's geography asks for consent
   bool formAvailable_ = false;

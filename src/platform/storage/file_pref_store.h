@@ -43,6 +43,8 @@ class FilePrefStore : public PrefStore {
   std::map<std::string, PrefValue> Entries() const override;
 
   SaveProblem Problem() const override;
+  // Set when the file was read but could not be understood, and so was moved aside.
+  const SaveProblem& LoadProblem() const { return loadProblem_; }
 
   // Never write from now on; `problem` is what the player is told.
   void StopSaving(SaveProblem problem);
@@ -65,6 +67,7 @@ class FilePrefStore : public PrefStore {
   double now_ = 0;        // latest Tick time, stamped on forced writes
   bool failing_ = false;  // the last write failed; its error is already logged
   SaveProblem problem_;   // of the last failed write, or why writing stopped
+  SaveProblem loadProblem_;
   bool stopped_ = false;
   int writes_ = 0;
 };

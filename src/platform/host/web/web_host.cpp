@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/data/content.h"
 #include "platform/host/headless_dump.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/window/window_host.h"
@@ -26,6 +27,7 @@ void bs_web_mark(const char* phase);
 void bs_web_after_frame(int first, int scene, int quads, double startMs, double stepMs,
                         double drawMs, double soundMs);
 void bs_web_sync_now();
+int bs_web_store_report(char* buf, int size);
 void bs_web_audio_paused(int paused);
 void bs_web_game_ended(const char* why);
 }
@@ -50,6 +52,33 @@ struct WebGame {
 WebGame* gGame = nullptr;
 
 constexpr double kLongFrameMs = 12;
+
+SaveProblem ProblemFrom(const Json& j) {
+  if (!j.is_object()) return {};
+  const auto text = [&](const char* k) {
+    auto it = j.find(k);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  return {text("reason"), text("detail")};
+}
+
+// What the page found reading the saved game back from IndexedDB (web_store.js).
+void TakeStoreReport(PlayOptions* options) {
+  std::string text(4096, '\0');
+  int need = bs_web_store_report(text.data(), static_cast<int>(text.size()));
+  if (need > static_cast<int>(text.size())) {
+    text.assign(static_cast<size_t>(need), '\0');
+    need = bs_web_store_report(text.data(), need);
+  }
+  text.resize(static_cast<size_t>(std::max(need - 1, 0)));
+  const Json report = Json::parse(text, nullptr, false);
+  if (!report.is_object()) return;
+  options->savedGameUnread = ProblemFrom(report.value("unread", Json()));
+  const Json aside = report.value("setAside", Json::array());
+  if (aside.is_array())
+    for (const Json& a : aside)
+      if (SaveProblem p = ProblemFrom(a); !p.empty()) options->savedGameSetAside.push_back(p);
+}
 constexpr int kMaxSoundPutOff = 3;
 
 // Page coordinates (CSS pixels from the page's top-left) to framebuffer pixels from the
@@ -183,6 +212,18 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
                  options.scene.c_str());
     options.scene.clear();
   }
+  // A scene the game does not have is left out as any other bad value is, not a dead page.
+  if (!options.scene.empty()) {
+    SceneList list;
+    std::string error;
+    if (LoadSceneList(contentDir, &list, &error) && !FindScene(list, options.scene)) {
+      std::fprintf(stderr,
+                   "bankshot: page argument scene=\"%s\" names no scene of the game; left out\n",
+                   options.scene.c_str());
+      options.scene.clear();
+    }
+  }
+  TakeStoreReport(&options);
   bs_web_mark("main");
   // Each start-up step is marked on the page's timeline, for the browser test's figures.
   ArtMakers timed = art;
@@ -251,6 +292,12 @@ EMSCRIPTEN_KEEPALIVE void bs_web_visibility(int hidden) {
   }
 }
 
+// Saving to IndexedDB failed (a reason) or has landed again (empty).
+EMSCRIPTEN_KEEPALIVE void bs_web_saving(const char* reason, const char* detail) {
+  if (!bs::gGame || !bs::gGame->session) return;
+  bs::gGame->session->host().SetStorageProblem({reason ? reason : "", detail ? detail : ""});
+}
+
 EMSCRIPTEN_KEEPALIVE void bs_web_back() {
   if (bs::gGame && !bs::gGame->ended) bs::gGame->session->RequestBack();
 }
@@ -267,6 +314,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["ended"] = gGame->ended;
   j["hidden"] = gGame->hidden;
   j["soundReady"] = gGame->soundReady;
+  j["notice"] = gGame->session->NoticeText();
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};

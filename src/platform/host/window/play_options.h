@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/storage/pref_store.h"
 
 namespace bs {
 
@@ -19,6 +22,10 @@ struct PlayOptions {
   bool debugLines = false;
   bool fullscreen = false;
   int width = 1280, height = 720;
+  // Not from the command line: what a host that keeps the data folder elsewhere (the page)
+  // found reading it back (HeadlessOptions has the same).
+  SaveProblem savedGameUnread;
+  std::vector<SaveProblem> savedGameSetAside;
 
   // Scripted runs step 1/60 s frames so they come out the same every time.
   bool FixedStep() const { return !screenshot.empty() || !input.empty(); }

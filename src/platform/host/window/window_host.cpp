@@ -156,6 +156,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // A scripted run never touches the player's saved games unless it is asked to.
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
   ho.dataDir = options_.dataDir;
+  ho.savedGameUnread = options_.savedGameUnread;
+  ho.savedGameSetAside = options_.savedGameSetAside;
   ho.seed =
       options_.haveSeed ? options_.seed
       : options_.FixedStep()
@@ -301,7 +303,7 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
   if (host_) {
     host_->Flush();
     TellSaving();
-    const SaveProblem saving = host_->prefs().Problem();
+    const SaveProblem saving = host_->SavingProblem();
     if (!saving.empty()) {
       ok = false;
       // Said once already when it started, unless it has changed since.
