@@ -26,7 +26,7 @@ LEVELS = {
                  "box five shots, and the third enemy waits behind the wall.",
               player=(-7, 1), ammo=1, bounces=3,
               walls=[Wall(2, 3, 0.5, 4.25), Wall(6, -3.5, 0.5, 3.25)],
-              enemies=[sentry(-3.06, 0.31, 260), sentry(-0.11, -0.22, 260), sentry(5, 4, 90),
+              enemies=[sentry(-3.06, 0.31, 170, react=0.5), sentry(-0.11, -0.22, 260), sentry(5, 4, 90),
                        sentry(8, -2.5, 0)],
               boxes=[Box(3.83, -0.91)]),
     35: Level(4, "a guard stands behind the box: if he shoots first his bullet spends it for "
