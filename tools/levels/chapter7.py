@@ -36,10 +36,11 @@ LEVELS = {
               walls=[Wall(0, 1, 4, 0.4), Wall(-4, -2.5, 0.4, 2.5), Wall(4, -2.5, 0.4, 2.5)],
               enemies=[sentry(-7.5, 2.5, 0, vision=16), sentry(7.5, 2.5, 180, vision=16),
                        sentry(0, 3.5, 90)]),
-    67: Level(7, "one ricochet, two turning bars: the extra ricochet of a double is the only "
-                 "bank there is.",
-              player=(-7, -3.5), ammo=2, bounces=1,
+    67: Level(7, "one ricochet, one shot, two turning bars: the extra ricochet of the double, "
+                 "off a bar as it turns, is the only way to the third, whom a post hides.",
+              player=(-7, -3.5), ammo=1, bounces=1,
               rotors=[Rotor(1, 2.5, 2.4, 0.42, 50), Rotor(5, -1.5, 2.4, 0.42, -50)],
+              walls=[Wall(5.5, 2.5, 0.4, 1.2)],
               enemies=[sentry(x, y, 0) for x, y in along((-7, -3.5), 10, 5, 8)]
                       + [sentry(7.5, 3.5, 90)]),
     68: Level(7, "patrols in step on two lines and a box between them.",
