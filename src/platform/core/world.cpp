@@ -574,6 +574,7 @@ void World::QueueUiAction(std::function<void(World&)> action) {
 }
 
 void World::RunPointerSystems() {
+  uiPointer_ = pointer_;
   if (pressSystem) pressSystem(*this);
   if (uiPointerSystem) uiPointerSystem(*this);
   RunQueuedUiActions();
@@ -613,6 +614,7 @@ void World::PausedFrame(float dt) {
   frameDelta_ = 0;
   ++frameCount_;
   // The world behind the panel sees no press: it must not aim, walk or fire.
+  uiPointer_ = pointer_;
   if (uiPointerSystem) uiPointerSystem(*this);
   RunQueuedUiActions();
   pointer_.held = pointer_.pressedThisFrame = pointer_.releasedThisFrame = false;

@@ -54,6 +54,9 @@ class World {
   Scheduler& scheduler() { return scheduler_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
+  // The pointer as read this frame, before the UI took a press that began on a control away
+  // from pointer() (docs/window.md): gestures over the UI itself read this one.
+  const PointerState& uiPointer() const { return uiPointer_; }
   WorldSettings& settings() { return settings_; }
   void ApplySettings(const WorldSettings& s);
 
@@ -194,6 +197,7 @@ class World {
   Mixer* mixer_ = nullptr;
   Scheduler scheduler_;
   PointerState pointer_;
+  PointerState uiPointer_;
   SceneList sceneList_;
   SceneLoaderFn sceneLoader_;
   SceneInfo activeScene_;

@@ -82,6 +82,10 @@ bool PointerOverControl(World& world) {
   return ControlOf(UiRaycast(world, p.screenPosition, p.screenWidth, p.screenHeight)) != nullptr;
 }
 
+void CancelUiPresses(World& world) {
+  for (Button* b : world.FindAllOfType<Button>()) UiPointerAccess::Pressed(*b) = false;
+}
+
 void InstallUiSystem(World& world) {
   auto state = std::make_shared<UiPointer>();
   world.uiPointerSystem = [state](World& w) { Run(w, *state); };

@@ -13,5 +13,8 @@ void InstallUiSystem(World& world);
 
 // Whether the pointer is over a Button or Slider now.
 bool PointerOverControl(World& world);
+// Lets go of every pressed button without clicking it: a drag that turned out to be a swipe
+// is not a tap on whatever it started on.
+void CancelUiPresses(World& world);
 
 }  // namespace bs
