@@ -42,6 +42,7 @@ void RegisterAdditionsComponents(bs::Registry& reg) {
       .Field("cardText", &Tips::cardText)
       .Field("hand", &Tips::hand)
       .Field("handCycle", &Tips::handCycle)
+      .Field("showAfter", &Tips::showAfter)
       .Private("showing", &Tips::showing);
 
   reg.Add<LevelHaptics>("LevelHaptics").Field("medal3", &LevelHaptics::medal3);

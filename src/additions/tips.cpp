@@ -15,6 +15,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/services/services.h"
 #include "platform/storage/additions_store.h"
+#include "platform/ui/rect_element.h"
 #include "platform/ui/text.h"
 #include "state/game_control.h"
 #include "weapon/ammo_box.h"
@@ -28,13 +29,13 @@ struct Idea {
 
 // In the order they are checked: the rarer idea wins a level that has several.
 const Idea kIdeas[] = {
-    {"walk", "Tap a pad to walk there, then shoot from your new spot."},
-    {"moving", "Some parts move: watch them, then time your shot."},
-    {"ammo", "Hit the crate with a bullet for more ammunition."},
-    {"shootBack", "They shoot back! While you aim they can see you: be quick."},
-    {"multi", "Line them up: one bullet through two earns +1 bounce and double points."},
-    {"limit", "BOUNCES %d: the bullet stops at wall number %d. Plan your banks."},
-    {"bank", "No clear shot? Aim at a wall: bullets bounce off walls."},
+    {"walk", "Tap a pad to walk there, then shoot from there."},
+    {"moving", "Parts move: watch them, then time your shot."},
+    {"ammo", "Shoot the crate for more bullets."},
+    {"shootBack", "They shoot back, and see you while you aim."},
+    {"multi", "One bullet through two: +1 bounce, more points."},
+    {"limit", "BOUNCES %d: the bullet stops at wall %d."},
+    {"bank", "No clear shot? Bullets bounce off walls."},
 };
 
 bool Seen(const bs::AdditionsStore* store, const std::string& name) {
@@ -105,9 +106,10 @@ std::string Tips::Choose() const {
 void Tips::OnFirstFrame() {
   if (bs::Object* cam = FindWithTag("MainCamera")) gCon = cam->GetComponent<GameControl>();
   showing = Choose();
-  if (hand) hand->SetActive(showing == "aim");
+  since = 0.f;
+  shown = false;
   std::string text;
-  if (showing == "aim") text = "Hold your finger down, drag to aim, lift it to fire.";
+  if (showing == "aim") text = "Hold your finger down, drag to aim, lift to fire.";
   for (const Idea& idea : kIdeas)
     if (showing == idea.name) {
       char line[160];
@@ -116,7 +118,20 @@ void Tips::OnFirstFrame() {
       text = line;
     }
   if (cardText) cardText->text = text;
-  if (card) card->SetActive(!showing.empty());
+  if (card) card->SetActive(false);
+  if (hand) hand->SetActive(false);
+}
+
+void Tips::Show() {
+  shown = true;
+  if (hand) hand->SetActive(showing == "aim");
+  if (!card || !cardText) return;
+  // As wide as its line and little wider, so it fills no more of the screen than it must (the
+  // bold face averages about half its size a letter, measured on these lines).
+  if (auto* rect = card->GetComponent<bs::RectElement>())
+    rect->size.x = std::min(1800.f, 80.f + 0.53f * static_cast<float>(cardText->fontSize) *
+                                               static_cast<float>(cardText->text.size()));
+  card->SetActive(true);
 }
 
 void Tips::MarkSeen() {
@@ -136,6 +151,12 @@ void Tips::OnFrame() {
     StaleRefs::Drop(world(), gCon);
   }
   if (showing.empty()) return;
+  if (!shown) {
+    // A touch before the tip is up neither sees it nor takes it away.
+    since += DeltaTime();
+    if (since < showAfter) return;
+    Show();
+  }
   if (showing == "aim") {
     // The hand stays until the first shot has left the gun.
     if (gCon && gCon->disparos > 0) {

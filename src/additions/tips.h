@@ -21,6 +21,8 @@ class Tips : public bs::Component {
   bs::Text* cardText = nullptr;
   bs::Object* hand = nullptr;
   float handCycle = 2.4f;  // seconds of one hold, drag and release
+  // Seconds before the tip shows: the level's fade-in first, so nothing is drawn under it.
+  float showAfter = 0.6f;
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -34,7 +36,11 @@ class Tips : public bs::Component {
   void MarkSeen();
   void AnimateHand();
 
+  void Show();
+
   std::string showing;
+  bool shown = false;
+  float since = 0.f;
   float handTime = 0.f;
   GameControl* gCon = nullptr;
   StaleRefs refs;

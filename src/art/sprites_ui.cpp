@@ -17,7 +17,9 @@ Canvas Square(int side) { return Canvas(side, side, kWorldPpu); }
 // lower without the lip so the press reads as movement.
 enum class Press { kUp, kDown, kOff };
 
-void Button(AtlasBuilder& out, const char* name, Press state) {
+// With `pauseBars` the face carries the pause sign and the sprite is a plain one (no 9-slice):
+// the HUD's button is drawn as one quad, not a button and an icon over it.
+void Button(AtlasBuilder& out, const char* name, Press state, bool pauseBars = false) {
   constexpr int kSide = 96;
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 3) * kPx, radius = 22 * kPx, lip = 7 * kPx;
@@ -43,6 +45,15 @@ void Button(AtlasBuilder& out, const char* name, Press state) {
         return Meet(faceSd(p), -SdBox(p - P{0, cy - 3 * kPx}, half, hh, radius));
       },
       rim);
+  if (pauseBars) {
+    auto bars = [=](P p) {
+      return Union(SdBox(p - P{-0.1f, cy}, 0.05f, 0.17f, 0.02f),
+                   SdBox(p - P{0.1f, cy}, 0.05f, 0.17f, 0.02f));
+    };
+    c.Fill(bars, Hex(0xffffff), kInk, 3 * kPx);
+    out.Add(name, c);
+    return;
+  }
   if (state == Press::kOff) {
     Canvas faded = Square(kSide);
     // Disabled buttons are see-through as well as grey.
@@ -193,18 +204,6 @@ void BulletIcon(AtlasBuilder& out) {
   out.Add("bullet_icon", c);
 }
 
-void PauseIcon(AtlasBuilder& out) {
-  // Two bars, white on the button's slate, outlined so they read on any floor.
-  Canvas c = Square(96);
-  auto bars = [](P p) {
-    return Union(SdBox(p - P{-0.13f, 0}, 0.065f, 0.25f, 0.03f),
-                 SdBox(p - P{0.13f, 0}, 0.065f, 0.25f, 0.03f));
-  };
-  c.Shadow(bars, {0.01f, -0.02f}, 0.03f, 0.5f);
-  c.Fill(bars, Hex(0xffffff), kInk, 4 * kPx);
-  out.Add("pause_icon", c);
-}
-
 void BounceIcon(AtlasBuilder& out) {
   // A bullet's path coming down onto a wall and leaving it: what the HUD's figure counts.
   Canvas c = Square(64);
@@ -252,6 +251,8 @@ void PaintInterface(AtlasBuilder& out) {
   Button(out, "button", Press::kUp);
   Button(out, "button_pressed", Press::kDown);
   Button(out, "button_disabled", Press::kOff);
+  Button(out, "button_pause", Press::kUp, true);
+  Button(out, "button_pause_pressed", Press::kDown, true);
   Panel(out);
   Arrow(out, "arrow_left", 1);
   Arrow(out, "arrow_right", -1);
@@ -261,7 +262,6 @@ void PaintInterface(AtlasBuilder& out) {
   Medal(out, false);
   MedalSlot(out);
   BulletIcon(out);
-  PauseIcon(out);
   BounceIcon(out);
   Hand(out);
   HintDot(out);

@@ -156,13 +156,14 @@ INSTANTIATE_TEST_SUITE_P(Panel, PauseLeaves,
 
 TEST_F(LevelAdditions, LevelOnesHandStaysUntilTheFirstShotAndATipCardUntilTheFirstTouch) {
   Load("Level1");
+  player.RunFor(0.3);  // tips come once the level has faded in
   EXPECT_TRUE(Active("TipHand"));
   EXPECT_NE(w().FindByPath("Additions/Tip/Text")->GetComponent<Text>()->text.find("Hold"),
             std::string::npos);
   player.RunFor(2.0);  // it loops without a shot
   EXPECT_TRUE(Active("TipHand"));
   PressUi("Canvas/HUD/Pause");  // a press on a control is no shot
-  PressUi("Additions/PausePanel/Panel/Restart", 0.5);
+  PressUi("Additions/PausePanel/Panel/Restart", 0.8);
   EXPECT_TRUE(Active("TipHand"));
   PressWorld({5.f, 2.f}, 0.3);
   EXPECT_FALSE(Active("TipHand"));
@@ -171,7 +172,7 @@ TEST_F(LevelAdditions, LevelOnesHandStaysUntilTheFirstShotAndATipCardUntilTheFir
   // Level 2 needs a bank: its card shows, a touch takes it away, a restart does not bring it.
   std::string error;
   ASSERT_TRUE(host->LoadScene("Level2", &error)) << error;
-  player.RunFor(0.5);
+  player.RunFor(0.8);
   ASSERT_TRUE(Active("Additions/Tip"));
   EXPECT_NE(w().FindByPath("Additions/Tip/Text")->GetComponent<Text>()->text.find("wall"),
             std::string::npos);
@@ -179,7 +180,7 @@ TEST_F(LevelAdditions, LevelOnesHandStaysUntilTheFirstShotAndATipCardUntilTheFir
   EXPECT_FALSE(Active("Additions/Tip"));
   EXPECT_EQ(additions().GetInt("tip.bank"), 2);  // seen on level 2
   PressUi("Canvas/HUD/Pause");
-  PressUi("Additions/PausePanel/Panel/Restart", 0.5);
+  PressUi("Additions/PausePanel/Panel/Restart", 0.8);
   EXPECT_EQ(w().ActiveScene().name, "Level2");
   EXPECT_FALSE(Active("Additions/Tip"));
   // Erase-all brings them back with everything else.

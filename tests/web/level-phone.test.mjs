@@ -75,7 +75,7 @@ async function fireAt(me, to) {
 test('level 1 on a phone: the pause button, a frozen clock, the hint won along, the hand once', async () => {
   await onPhone('level-phone-1', 'Level1', async ({ page, me, at }) => {
     at.step = 'the hand';
-    assert.equal(await active(me, 'TipHand'), true, 'level 1 shows the hand');
+    await me.until('the hand, once the level has faded in', () => active(me, 'TipHand'), 3);
     const tip = object(await me.dump(), 'Additions/Tip/Text').components.find((c) => c.type === 'Text');
     assert.match(tip.fields.text, /Hold/);
 
@@ -162,7 +162,7 @@ test('without navigator.vibrate a shot fails nothing', async () => {
   await onPhone('level-phone-novibrate', 'Level2', async ({ page, me, at }) => {
     assert.equal(await page.evaluate(() => 'vibrate' in navigator), false);
     at.step = 'the tip card';
-    assert.equal(await active(me, 'Additions/Tip'), true, 'level 2 shows its tip card');
+    await me.until('level 2\'s tip card', () => active(me, 'Additions/Tip'), 3);
     at.step = 'shot';
     await fireAt(me, [0, 3]);
     await me.until('the shot', async () => gameControl(await me.dump()).disparos === 1);
