@@ -263,7 +263,7 @@ def options():
                    [show(p + "/Confirm", False)], font=52),
         ])], active=False)
     # An addition: the vibration switch, kept in the additions store.
-    vibration = button(p + "/Panel/Vibration", "Vibration: On", [0, -100], [600, TOUCH],
+    vibration = button(p + "/Panel/Vibration", "Vibration: On", [0, -110], [600, TOUCH],
                        [bind(p + "/Panel/Vibration", "VibrationToggle", "Toggle")], font=52)
     vibration["components"].insert(3, {"type": "VibrationToggle",
                                         "label": p + "/Panel/Vibration/Label"})
@@ -276,9 +276,9 @@ def options():
             text("SoundLabel", "Sound", 52, [-420, 60], [300, 70], PALE, "left"),
             slider("SoundSlider", [150, 60]),
             vibration,
-            button(p + "/Panel/Erase", "Erase all data", [0, -265], [600, TOUCH],
+            button(p + "/Panel/Erase", "Erase all data", [0, -275], [600, TOUCH],
                    [show(p + "/Confirm", True)], font=52),
-            button(p + "/Panel/Back", "Back", [0, -430], [380, TOUCH],
+            button(p + "/Panel/Back", "Back", [0, -440], [380, TOUCH],
                    [show(p, False), show("Canvas/Home", True)], font=52),
         ]),
         confirm,
