@@ -161,6 +161,17 @@ void Medal(AtlasBuilder& out, bool earned) {
   out.Add(earned ? "medal" : "medal_empty", c);
 }
 
+void MedalSlot(AtlasBuilder& out) {
+  // Where a medal is still to be won: a pale ring and star with nothing inside, so the slot
+  // reads as a place to fill on any button face, not as a hole.
+  Canvas c = Square(128);
+  float r = 56 * kPx;
+  auto star = [](P p) { return SdStar(p - P{0, -0.02f}, 5, 0.3f, 0.13f) - 0.02f; };
+  c.Fill([=](P p) { return std::fabs(SdCircle(p, r)) - 4 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.95f));
+  c.Fill([&](P p) { return std::fabs(star(p)) - 3 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.8f));
+  out.Add("medal_slot", c);
+}
+
 void BulletIcon(AtlasBuilder& out) {
   // An upright round for the ammunition row; a black tint turns it into a
   // spent silhouette, so it keeps a strong outline.
@@ -189,6 +200,7 @@ void PaintInterface(AtlasBuilder& out) {
   Lock(out);
   Medal(out, true);
   Medal(out, false);
+  MedalSlot(out);
   BulletIcon(out);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -217,7 +218,19 @@ void WindowSession::OpenSound() {
     while (PrepareSoundStep()) {
     }
   });
+  if (art_.music)
+    mixer_->SetStream("music", [this] { return art_.music(musicTrack_); });
   host_->world().SetMixer(mixer_.get());
+}
+
+long WindowSession::musicStreamed() const { return mixer_ ? mixer_->StreamedSamples() : 0; }
+
+void WindowSession::FollowMusicTrack() {
+  if (!mixer_ || !art_.musicTrack) return;
+  const int track = art_.musicTrack(world().ActiveScene().buildIndex);
+  if (track == musicTrack_) return;
+  musicTrack_ = track;
+  mixer_->ReopenStreams();
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -250,6 +263,7 @@ void WindowSession::Step(double dt) {
   }
   if (options_.FixedStep()) {
     host_->RunFrame();
+    FollowMusicTrack();
     TellSaving();
     return;
   }
@@ -271,6 +285,7 @@ void WindowSession::Step(double dt) {
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
   host_->NoteSaves(dt);
+  FollowMusicTrack();
   TellSaving();
 }
 
@@ -437,6 +452,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     return finish(0);
   }
   double last = glfwGetTime();
+  const double start = last;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -444,6 +460,12 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    // A replay is watched and heard as it was played: where nothing holds the swap to the
+    // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
+    if (options.FixedStep()) {
+      const double ahead = session.world().NowPrecise() - (glfwGetTime() - start);
+      if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
   }
   return finish(0);
 }

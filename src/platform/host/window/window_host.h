@@ -74,6 +74,11 @@ class WindowSession {
   // threads calls it between frames so no clip is made on first play. False once every
   // clip is in.
   bool PrepareSoundStep();
+  // A scene of another track (a new chapter, the menus again) brings its own music in.
+  void FollowMusicTrack();
+  // The music's track now and the samples streamed so far (0 without sound), for tests.
+  int musicTrack() const { return musicTrack_; }
+  long musicStreamed() const;
   // Told the name of each start-up step as Open finishes it, for a host that times them.
   void SetPhaseHook(std::function<void(const char*)> hook) { phase_ = std::move(hook); }
 
@@ -105,6 +110,7 @@ class WindowSession {
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
+  int musicTrack_ = 0;  // what the clip "music" streams: the track of the scene shown
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
   std::unique_ptr<HeadlessHost> host_;
