@@ -90,21 +90,19 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open(std::string* error, bool visible) {
-  // Sounds take a while to synthesize and nothing needs them before the first Play.
   // A screenshot is silent; a replay in the window is heard like a game.
   const bool sound = options_.screenshot.empty();
-  if (sound && art_.sounds) {
-    if (kBeside == std::launch::async) {
-      sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
-        SoundBank bank;
-        while (work(bank)) {
-        }
-        return bank;
-      });
-    } else {
-      soundWork_ = art_.sounds();
-    }
+  // Without threads the host makes the sound between frames.
+  if (sound && art_.sounds && kBeside != std::launch::async) {
+    soundsBegun_ = true;
+    soundWork_ = art_.sounds();
   }
+
+  // The audio device opens while the window system starts, which is mostly waiting on the
+  // X server: on one core it cost the first frame 5 ms in line.
+  std::string noSound;
+  std::future<std::unique_ptr<OpenAlMixer>> mixer;
+  if (sound) mixer = std::async(kBeside, [&noSound] { return OpenAlMixer::Open(&noSound); });
 
   std::vector<InputEvent> events;
   if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
@@ -175,7 +173,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
-  if (sound) OpenSound();
+  if (sound) OpenSound(mixer.get(), noSound);
   Phase("sound");
 
   if (options_.FixedStep()) {
@@ -204,15 +202,15 @@ bool WindowSession::Open(std::string* error, bool visible) {
   return loaded;
 }
 
-void WindowSession::OpenSound() {
-  std::string why;
-  mixer_ = OpenAlMixer::Open(&why);
+void WindowSession::OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why) {
+  mixer_ = std::move(opened);
   if (!mixer_) {
     std::fprintf(stderr, "bankshot play: %s; playing without sound\n", why.c_str());
     return;
   }
   // A clip played before the sound is all made waits for the rest.
   mixer_->SetClipProvider([this](const std::string&, OpenAlMixer&) {
+    BeginSounds();
     if (sounds_.valid())
       for (const PcmClip& c : sounds_.get()) mixer_->AddClip(c);
     while (PrepareSoundStep()) {
@@ -231,6 +229,21 @@ void WindowSession::FollowMusicTrack() {
   if (track == musicTrack_) return;
   musicTrack_ = track;
   mixer_->ReopenStreams();
+}
+
+// Sounds take a while to synthesize and nothing needs them before the first Play, so they
+// are made beside the loop once the first frame is up: on one core, made from the start,
+// they held that frame back.
+void WindowSession::BeginSounds() {
+  if (soundsBegun_) return;
+  soundsBegun_ = true;
+  if (!mixer_ || !art_.sounds) return;
+  sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
+    SoundBank bank;
+    while (work(bank)) {
+    }
+    return bank;
+  });
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -345,7 +358,10 @@ void WindowSession::Draw() {
   renderer_->Draw(list_, fbW, fbH);
 }
 
-void WindowSession::Swap() { glfwSwapBuffers(window_); }
+void WindowSession::Swap() {
+  glfwSwapBuffers(window_);
+  BeginSounds();
+}
 
 std::vector<uint8_t> WindowSession::ReadPixels(int* w, int* h) const {
   glfwGetFramebufferSize(window_, w, h);
@@ -453,6 +469,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
   }
   double last = glfwGetTime();
   const double start = last;
+  double firstShown = -1;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -460,6 +477,15 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    if (options.quitAfter >= 0) {
+      // Said the moment it is up, for whoever times the start.
+      if (firstShown < 0) {
+        firstShown = glfwGetTime();
+        std::printf("bankshot play: first frame shown\n");
+        std::fflush(stdout);
+      }
+      if (glfwGetTime() - firstShown >= options.quitAfter) session.world().Quit();
+    }
     // A replay is watched and heard as it was played: where nothing holds the swap to the
     // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
     if (options.FixedStep()) {
