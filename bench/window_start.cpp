@@ -94,9 +94,15 @@ std::string DataDir() {
 
 std::vector<std::string> Anchor() { return {BANKSHOT_ANCHOR, "1280x720"}; }
 
+// BANKSHOT_BENCH_BINARY measures another build's game against the same anchor.
+std::string Binary() {
+  const char* other = std::getenv("BANKSHOT_BENCH_BINARY");
+  return other && *other ? other : BANKSHOT_BINARY;
+}
+
 std::vector<std::string> Game(const std::string& scene, const std::string& seconds) {
-  std::vector<std::string> a = {BANKSHOT_BINARY, "play",  "--size",     "1280x720",
-                                "--quit-after",  seconds, "--data-dir", DataDir()};
+  std::vector<std::string> a = {Binary(),       "play",  "--size",     "1280x720",
+                                "--quit-after", seconds, "--data-dir", DataDir()};
   if (!scene.empty()) a.insert(a.begin() + 2, {"--scene", scene});
   return a;
 }
@@ -152,6 +158,9 @@ void BM_LevelPeakMemoryVsBareWindow(benchmark::State& state) {
   state.counters["bare_mb"] = b;
   state.counters["bankshot_mb"] = g;
   state.counters["over_bare_mb"] = g - b;
+  // Not the anchor: what the GL alone holds for a window that draws one textured quad.
+  const Run quad = Spawn({BANKSHOT_ANCHOR, "1280x720", "--textured"});
+  if (quad.ok) state.counters["textured_quad_over_bare_mb"] = quad.peakMb - b;
   state.SetLabel(level);
 }
 BENCHMARK(BM_LevelPeakMemoryVsBareWindow)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/openal/openal_mixer.h"
 #include "platform/host/window/png_file.h"
 #include "platform/render/gl/frame_builder.h"
@@ -98,12 +99,6 @@ bool WindowSession::Open(std::string* error, bool visible) {
     soundWork_ = art_.sounds();
   }
 
-  // The audio device opens while the window system starts, which is mostly waiting on the
-  // X server: on one core it cost the first frame 5 ms in line.
-  std::string noSound;
-  std::future<std::unique_ptr<OpenAlMixer>> mixer;
-  if (sound) mixer = std::async(kBeside, [&noSound] { return OpenAlMixer::Open(&noSound); });
-
   std::vector<InputEvent> events;
   if (!options_.input.empty() && !LoadInputScript(options_.input, &events, error)) return false;
   // The sprites and the glyphs are painted while the window system starts.
@@ -173,7 +168,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
-  if (sound) OpenSound(mixer.get(), noSound);
+  // Nothing is heard before the first frame, so where there are threads the audio device
+  // opens after it (BeginSounds); a page opens it now, its sound made between frames.
+  soundWanted_ = sound;
+  if (sound && kBeside != std::launch::async) {
+    std::string why;
+    std::unique_ptr<OpenAlMixer> m = OpenAlMixer::Open(&why);
+    OpenSound(std::move(m), why);
+  }
   Phase("sound");
 
   if (options_.FixedStep()) {
@@ -237,13 +239,26 @@ void WindowSession::FollowMusicTrack() {
 void WindowSession::BeginSounds() {
   if (soundsBegun_) return;
   soundsBegun_ = true;
-  if (!mixer_ || !art_.sounds) return;
+  if (!soundWanted_) return;
+  if (!mixer_) opening_ = std::async(kBeside, [this] { return OpenAlMixer::Open(&noSound_); });
+  if (!art_.sounds) return;
   sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
     SoundBank bank;
     while (work(bank)) {
     }
     return bank;
   });
+}
+
+// The device, once open, hears whatever began playing while it opened (from its start: a
+// frame or two late).
+void WindowSession::AttachSound() {
+  if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  OpenSound(opening_.get(), noSound_);
+  if (!mixer_) return;
+  for (AudioSource* a : world().FindAllOfType<AudioSource>())
+    if (a->isPlaying()) mixer_->Play(*a);
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -264,6 +279,7 @@ void WindowSession::SetPointerSource(PointerSource* source) {
 }
 
 void WindowSession::Step(double dt) {
+  AttachSound();
   glfwPollEvents();
   if (backPressed_) {
     backPressed_ = false;

@@ -93,6 +93,7 @@ class WindowSession {
   void ToggleFullscreen();
   void OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why);
   void BeginSounds();
+  void AttachSound();
   void Phase(const char* name) {
     if (phase_) phase_(name);
   }
@@ -115,6 +116,9 @@ class WindowSession {
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
   bool soundsBegun_ = false;
+  bool soundWanted_ = false;
+  std::string noSound_;  // why the audio device could not be opened, if so
+  std::future<std::unique_ptr<OpenAlMixer>> opening_;  // the audio device, opened beside
   std::unique_ptr<HeadlessHost> host_;
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;
