@@ -4,8 +4,8 @@
 
 #include "art/atlas.h"
 #include "art/dump.h"
-#include "platform/render/font.h"
 #include "art/sounds.h"
+#include "platform/render/font.h"
 
 namespace {
 

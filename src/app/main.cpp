@@ -1,6 +1,7 @@
 // The bankshot binary: the game in a window, and the headless tools.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 

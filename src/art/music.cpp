@@ -19,14 +19,14 @@ using namespace synth;
 // How a track sounds. Degrees count steps of the scale from the key's root.
 struct Style {
   float bpm;
-  int root;              // MIDI note of the key's root, bass octave
+  int root;  // MIDI note of the key's root, bass octave
   std::array<int, 7> scale;
   std::array<int, 8> progression;  // a chord degree per bar
-  float leadPulse;       // pulse width of the lead; 0 for a soft triangle
-  float hatRate;         // 1: every sixteenth, 2: every eighth
+  float leadPulse;                 // pulse width of the lead; 0 for a soft triangle
+  float hatRate;                   // 1: every sixteenth, 2: every eighth
   bool fourOnFloor;
   float padCutoff;
-  float level;           // the lead's loudness against the rest
+  float level;  // the lead's loudness against the rest
   uint32_t seed;
 };
 
@@ -201,7 +201,8 @@ class MusicStream : public PcmStream {
     if (kick_.age == 0) kickOsc_ = Osc();
     if (kick_.age < kRate / 2) {
       const float t = kick_.T();
-      mix += 0.9f * kickEnv_(kick_.gain * Decay(t, 0.14f)) * kickOsc_.Sine(Glide(t, 140, 46, 0.03f));
+      mix +=
+          0.9f * kickEnv_(kick_.gain * Decay(t, 0.14f)) * kickOsc_.Sine(Glide(t, 140, 46, 0.03f));
     }
     if (snare_.age < kRate / 3) {
       const float t = snare_.T();
@@ -213,11 +214,12 @@ class MusicStream : public PcmStream {
       mix += 0.12f * hat_.gain * hatHp_.High(hatNoise_.Next(), 7500) * Decay(hat_.T(), 0.018f);
     {
       const float t = bass_.T();
-      const float gate = bass_.age >= step_ * 2         ? 0.f
+      const float gate = bass_.age >= step_ * 2        ? 0.f
                          : bass_.age > step_ * 2 - 300 ? (step_ * 2 - bass_.age) / 300.f
                                                        : 1.f;
       mix += 0.45f * bassEnv_(gate * Attack(t, 0.004f)) *
-             bassLp_.Low(0.55f * bassSaw_.Saw(bassHz_) + 0.6f * bassSub_.Sine(bassHz_), bassCut_, 1.1f);
+             bassLp_.Low(0.55f * bassSaw_.Saw(bassHz_) + 0.6f * bassSub_.Sine(bassHz_), bassCut_,
+                         1.1f);
     }
     float pad = 0;
     for (int k = 0; k < 3; ++k)

@@ -63,8 +63,14 @@ void Panel(AtlasBuilder& out) {
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 2) * kPx;
   auto body = [=](P p) { return SdBox(p, half, half, 28 * kPx); };
-  c.Fill(body, WithAlpha(Hex(0x3d4e61), 0.96f));
-  c.Fill([=](P p) { return body(p) + 3 * kPx; }, WithAlpha(Hex(0x141c26), 0.94f));
+  // The inside is the colour the dark fill over the rim made, but opaque: a frame then draws
+  // no screen under a menu's panel.
+  const Color rim = Hex(0x3d4e61), inside = Hex(0x141c26);
+  const float a = 0.94f, b = 0.96f * (1.f - a), all = a + b;
+  c.Fill(body, WithAlpha(rim, 0.96f));
+  c.Fill([=](P p) { return body(p) + 3 * kPx; },
+         {(inside.r * a + rim.r * b) / all, (inside.g * a + rim.g * b) / all,
+          (inside.b * a + rim.b * b) / all, 1.f});
   out.Add("panel", c, 40);
 }
 

@@ -41,7 +41,8 @@ void LevelLocks::OnFrame() {
     pressedAt = p.screenPosition;
     const int n = under();
     const auto& b = manager->levelsButtons;
-    pressedLocked = n > 1 && n <= static_cast<int>(b.size()) && b[n - 1] && !b[n - 1]->interactable ? n : 0;
+    pressedLocked =
+        n > 1 && n <= static_cast<int>(b.size()) && b[n - 1] && !b[n - 1]->interactable ? n : 0;
   }
   if (!p.releasedThisFrame) return;
   const int n = pressedLocked;
@@ -52,8 +53,8 @@ void LevelLocks::OnFrame() {
   const float dy = (p.screenPosition.y - pressedAt.y) / unit;
   if (n == 0 || under() != n || dx * dx + dy * dy > kTapTravel * kTapTravel) return;
   if (hintText)
-    hintText->text = "Win a medal on level " + std::to_string(n - 1) + " to open level " +
-                     std::to_string(n);
+    hintText->text =
+        "Win a medal on level " + std::to_string(n - 1) + " to open level " + std::to_string(n);
   CancelCalls("HideHint");
   ScheduleCall("HideHint", hintSeconds);
   EndShake(true);

@@ -8,7 +8,7 @@
 namespace bs {
 class Registry;
 class Text;
-}
+}  // namespace bs
 class LevelManager;
 
 // What the level-select screen tells beyond its buttons: a lock on every locked level, which
@@ -37,6 +37,6 @@ class LevelLocks : public bs::Component {
   LevelManager* manager = nullptr;
   int pressedLocked = 0;  // the locked level a finger went down on
   bs::Vec2 pressedAt{};
-  int shaking = 0;        // the level whose tile shakes
+  int shaking = 0;  // the level whose tile shakes
   float shakeBaseX = 0.f;
 };

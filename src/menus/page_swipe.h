@@ -5,7 +5,7 @@
 namespace bs {
 class Button;
 class Registry;
-}
+}  // namespace bs
 
 // A sideways drag over the level-select screen turns the page: it clicks the arrow a tap
 // would, so a swipe starts the same slide and does nothing while one runs or past the last

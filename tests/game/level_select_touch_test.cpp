@@ -60,8 +60,7 @@ class LevelSelectTouch : public ::testing::Test {
     ADD_FAILURE() << path << " has no " << type;
     return {};
   }
-  int Page() {
-    return Field(kSelect, "LevelManager", "currentPage").get<int>(); }
+  int Page() { return Field(kSelect, "LevelManager", "currentPage").get<int>(); }
   float StripX() { return world().FindByPath(std::string(kSelect) + "/Botones")->localPosition.x; }
   std::string Label(const char* name) {
     return world().FindByPath(std::string(kSelect) + "/" + name)->GetComponent<Text>()->text;

@@ -37,9 +37,7 @@ double Rms(const PcmClip& c, size_t from, size_t count) {
 
 class SoundTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sounds_ = new std::vector<PcmClip>(BuildGameSounds());
-  }
+  static void SetUpTestSuite() { sounds_ = new std::vector<PcmClip>(BuildGameSounds()); }
   static void TearDownTestSuite() { delete sounds_; }
   static const std::vector<PcmClip>& Sounds() { return *sounds_; }
 
@@ -117,7 +115,8 @@ TEST(Music, EveryTrackKeepsChangingAndIsItsOwn) {
     const size_t from = 3 * second, n = 2 * second;
     const std::vector<int16_t> probe = window(from, n);
     for (size_t at = from + 1; at + n <= m.samples.size(); ++at)
-      if (m.samples[at] == probe[0] && std::equal(probe.begin(), probe.end(), m.samples.begin() + at))
+      if (m.samples[at] == probe[0] &&
+          std::equal(probe.begin(), probe.end(), m.samples.begin() + at))
         ADD_FAILURE() << "the stretch at 3 s comes back at " << at / double(second) << " s";
     // Music, not silence, and well under full scale so the effects stand above it.
     const double rms = Rms(m, 10 * second, 60 * second);

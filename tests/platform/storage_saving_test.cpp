@@ -175,7 +175,9 @@ TEST(SavingTest, ASavedFileThatCannotBeUsedIsToldAndKept) {
     } else {
       ::chmod(spoilt.c_str(), 0644);
       EXPECT_EQ(fs::symlink_status(spoilt).type(), before);
-      if (before == fs::file_type::regular) EXPECT_EQ(storage_test::ReadFile(spoilt), consent);
+      if (before == fs::file_type::regular) {
+        EXPECT_EQ(storage_test::ReadFile(spoilt), consent);
+      }
       EXPECT_FALSE(fs::exists(spoilt + ".corrupt"));
     }
   }

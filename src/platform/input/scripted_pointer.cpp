@@ -127,10 +127,8 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
 }
 
 bool LoadInputScript(const std::string& path, std::vector<InputEvent>* out, std::string* error) {
-  std::string text, why;
-  bool missing = false;
-  if (!ReadTextFile(path, &text, &missing, &why))
-    return Fail(error, path + ": " + (missing ? "file not found" : why));
+  std::string text;
+  if (!ReadNamedFile(path, &text, error)) return false;
   return ParseInputScript(text, path, out, error);
 }
 

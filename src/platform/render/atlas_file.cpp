@@ -195,7 +195,8 @@ bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPa
   if (!ReadRegions(regionsPath, &a, error, &hash)) return false;
   const size_t want = static_cast<size_t>(a.width) * a.height * 4;
   if (size == want) {
-    // Read straight into the image: the window holds no second copy while it starts.
+    // Straight into the atlas: in the page every copy of the pixels is memory the game's
+    // heap grows by for good.
     a.rgba.resize(want);
     in.read(reinterpret_cast<char*>(a.rgba.data()), static_cast<std::streamsize>(want));
     if (!in) return fail("cannot read it");

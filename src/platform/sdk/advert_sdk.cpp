@@ -115,7 +115,7 @@ bool ParseCreatives(const std::string& text, const std::string& shownAs,
 bool LoadCreatives(const std::string& path, std::vector<AdCreative>* out, std::string* error) {
   std::string text, err;
   bool missing = false;
-  if (!ReadTextFile(path, &text, &missing, &err))
+  if (!ReadTextFile(path, &text, &missing, &err, kMaxNamedFileBytes))
     return *error = path + ": " + (missing ? "no such file" : err), false;
   return ParseCreatives(text, path, out, error);
 }

@@ -68,7 +68,7 @@ class SdkHub {
   std::unique_ptr<ConsentSdk> consent_;
   std::string creativesError_;
   bool waitForCallbacks_;
-  int buttonTaps_ = 0;  // on the main loop only, as FilterPointer is
+  int buttonTaps_ = 0;           // on the main loop only, as FilterPointer is
   bool overlayGesture_ = false;  // the button went down while an overlay was up
 };
 

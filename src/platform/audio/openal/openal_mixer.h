@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/mixer.h"
 #include "platform/audio/pcm_stream.h"
 #include "platform/audio/sound_bank.h"
-#include "platform/audio/mixer.h"
 
 namespace bs {
 

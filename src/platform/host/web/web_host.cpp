@@ -403,8 +403,8 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_controls() {
   const double k = cw > 0 ? cw / fw : 1;  // CSS px per framebuffer pixel
   const double left0 = 0;
   auto css = [&](const bs::Rect& r) {
-    return bs::Json{{"x", left0 + r.x * k}, {"y", (fh - r.y - r.h) * k}, {"w", r.w * k},
-                    {"h", r.h * k}};
+    return bs::Json{
+        {"x", left0 + r.x * k}, {"y", (fh - r.y - r.h) * k}, {"w", r.w * k}, {"h", r.h * k}};
   };
   const bs::Rect screen{0.f, 0.f, static_cast<float>(fw), static_cast<float>(fh)};
   auto onScreen = [&](const bs::Rect& r) {

@@ -112,9 +112,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   });
 
   glfwSetErrorCallback(OnGlfwError);
-  if (!glfwInit()) {
-    *error = "no window system (is DISPLAY set?)";
-    return false;
+  // An X server can refuse a connection made just after the last one closed (a session
+  // opened again at once, as tests do): a few tries, a moment apart.
+  for (int tries = 1; !glfwInit(); ++tries) {
+    if (tries == 5) {
+      *error = "no window system (is DISPLAY set?)";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   glfwUp_ = true;
   window_ = CreateWindow(options_.width, options_.height, visible, options_.fullscreen);
@@ -389,6 +394,8 @@ bool WindowSession::Done() const { return closed_ || host_->QuitRequested(); }
 int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDrawCalls() : 0; }
 
 size_t WindowSession::lastQuadsDrawn() const { return renderer_ ? renderer_->lastQuadsDrawn() : 0; }
+
+double WindowSession::lastScreens() const { return renderer_ ? renderer_->lastScreens() : 0; }
 
 void WindowSession::OnKey(int key, int action) {
   if (action != GLFW_PRESS) return;

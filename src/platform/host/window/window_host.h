@@ -62,6 +62,9 @@ class WindowSession {
   int lastDrawCalls() const;
   size_t lastQuads() const { return list_.QuadCount(); }
   size_t lastQuadsDrawn() const;
+  double lastScreens() const;  // screenfuls of pixels the last frame covered
+  gl::GlRenderer* renderer() { return renderer_.get(); }  // null until opened
+  const Atlas& atlas() const { return atlas_; }
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
   // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and
@@ -112,7 +115,7 @@ class WindowSession {
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
-  int musicTrack_ = 0;  // what the clip "music" streams: the track of the scene shown
+  int musicTrack_ = 0;             // what the clip "music" streams: the track of the scene shown
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
   bool soundsBegun_ = false;

@@ -149,8 +149,8 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
             body);
     if (!c.actionText.empty()) {
       // Dimmed until it can be pressed, with the X.
-      const Color tint = ad.closeAvailable ? c.accent
-                                           : Color{c.accent.r, c.accent.g, c.accent.b, 0.45f};
+      const Color tint =
+          ad.closeAvailable ? c.accent : Color{c.accent.r, c.accent.g, c.accent.b, 0.45f};
       AddButtonBox(out, FromFraction(ad.actionRect, w, h), "button", tint, c.actionText, white,
                    ad.labelSize * unit);
     }
