@@ -335,7 +335,11 @@ test('Escape is Back, and the network check follows the browser going off and on
     await openLevel1(me);
     assert.equal(noInternetShown(await me.dump()), false, 'no notice with the network there');
 
+    // Escape in a level being played opens its pause panel; the second one leaves.
     at.step = 'escape';
+    await me.key('Escape');
+    await me.until('the pause panel', async () =>
+      object(await me.dump(), 'Additions/PausePanel').activeInHierarchy, 5);
     await me.key('Escape');
     await me.scene('MainMenu', 5, 0.5);
 

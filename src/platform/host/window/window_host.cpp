@@ -306,7 +306,8 @@ void WindowSession::Step(double dt) {
   glfwGetFramebufferSize(window_, &fbW, &fbH);
   mouse_.SetScreen(std::max(fbW, 1), std::max(fbH, 1));
   World& w = world();
-  const double frameTime = w.NowPrecise() + dt;
+  const double frameTime = host_->InputTime() + dt;
+  const bool paused = w.Paused();
   if (live_) {
     const PointerState reading = live_->Poll(frameTime);
     // The recording keeps what the person did, overlays included, as a script replays it.
@@ -318,6 +319,7 @@ void WindowSession::Step(double dt) {
   }
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
+  host_->NoteFrame(dt, paused);
   host_->NoteSaves(dt);
   FollowMusicTrack();
   TellSaving();
@@ -365,7 +367,12 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
 
 void WindowSession::RunFixed(double seconds) {
   const double end = world().NowPrecise() + seconds;
-  while (!Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6) Step(0);
+  // Frames are counted as well: a paused level's clock stands still, its frames do not.
+  const double maxFrames = seconds / kScriptedFrameDt + 1;
+  for (int frame = 0;
+       !Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6 && frame < maxFrames;
+       ++frame)
+    Step(0);
 }
 
 void WindowSession::Draw() {
@@ -403,17 +410,7 @@ void WindowSession::OnKey(int key, int action) {
   if (key == GLFW_KEY_F11) ToggleFullscreen();
 }
 
-void WindowSession::Back() {
-  // An overlay is the SDK's screen: it closes through its own buttons.
-  if (sdks_ && !sdks_->ShownOverlay().empty()) return;
-  World& w = world();
-  const SceneInfo& scene = w.ActiveScene();
-  if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {
-    w.Quit();
-    return;
-  }
-  w.LoadScene("MainMenu");
-}
+void WindowSession::Back() { PlayerBack(world(), sdks_); }
 
 void WindowSession::ToggleFullscreen() {
   if (GLFWmonitor* m = glfwGetWindowMonitor(window_)) {
