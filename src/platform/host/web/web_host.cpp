@@ -331,6 +331,8 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["music"] = {{"track", gGame->session->musicTrack()},
                 {"streamed", gGame->session->musicStreamed()}};
   j["notice"] = gGame->session->NoticeText();
+  // What the game's memory has grown to: a phone's browser may refuse to grow it further.
+  j["wasmBytes"] = static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};
