@@ -46,6 +46,7 @@ World::World(const Registry& registry, Services services)
       assets_(std::make_unique<Assets>()),
       nullMixer_(std::make_unique<Mixer>()),
       mixer_(nullMixer_.get()),
+      gone_(std::make_unique<CloneMap>()),
       debugLines_(new std::vector<DebugLine>()) {
   physics_->Configure(settings_);
 }
@@ -324,11 +325,36 @@ void World::CompactComponents() {
                    sequences_.end());
   objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
+  // What stays must not keep pointing at what is freed now (an enemy a destroyer took, say):
+  // those references become null, as if the scene had never named them.
+  gone_->objects.clear();
+  gone_->components.clear();
+  for (const auto& o : owned_) {
+    if (!o->destroyed_) continue;
+    gone_->objects.emplace(o.get(), nullptr);
+    for (const auto& c : o->components_) gone_->components.emplace(c.get(), nullptr);
+  }
+  if (!gone_->objects.empty()) ForgetReferences(*gone_, true);
   const size_t before = owned_.size();
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                owned_.end());
   if (owned_.size() != before) ++removals_;
+}
+
+void World::ForgetReferences(const CloneMap& gone, bool templatesToo) {
+  auto forget = [&](const Object& o) {
+    for (const auto& c : o.components_) {
+      if (!c->type_) continue;
+      for (const auto& f : c->type_->fields)
+        if (f.remap) f.remap(*c, gone);
+    }
+  };
+  for (const auto& o : owned_)
+    if (!o->destroyed_) forget(*o);
+  if (!templatesToo) return;
+  for (const auto& [name, t] : templates_) forget(*t);
+  for (const auto& t : templateParts_) forget(*t);
 }
 
 // Searches still see objects destroyed this frame: they exist until the frame ends.
@@ -476,6 +502,16 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
   for (Object* o : destroyQueue_) RemoveObjectTree(o);
   destroyQueue_.clear();
   CompactComponents();
+  // The survivors may name the old scene's templates, which go now too.
+  gone_->objects.clear();
+  gone_->components.clear();
+  auto goes = [&](const Object& t) {
+    gone_->objects.emplace(&t, nullptr);
+    for (const auto& c : t.components_) gone_->components.emplace(c.get(), nullptr);
+  };
+  for (const auto& [name, t] : templates_) goes(*t);
+  for (const auto& t : templateParts_) goes(*t);
+  if (!gone_->objects.empty()) ForgetReferences(*gone_, false);
   templates_.clear();
   templateParts_.clear();
 

@@ -170,6 +170,9 @@ class World {
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
   void CompactComponents();
+  // Every reference field that names a part in `gone` becomes null, in the components of
+  // the objects that stay (and of the templates, with `templatesToo`).
+  void ForgetReferences(const CloneMap& gone, bool templatesToo);
   // The passes over every live component that overrides one hook.
   enum HookList { kStepList, kFrameList, kAnimateList, kQuitList, kLoadedList, kHookLists };
   void JoinHookLists(Component* c);
@@ -202,6 +205,7 @@ class World {
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
   std::vector<std::unique_ptr<Object>> templateParts_;  // template children
   bool componentsDirty_ = false;
+  std::unique_ptr<CloneMap> gone_;  // see CompactComponents; kept to reuse its storage
 
   struct RunningSequence {
     Component* comp;
