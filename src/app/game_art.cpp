@@ -30,18 +30,14 @@ ArtMakers GameArtMakers(const std::string& bakedDir) {
   };
   m.sounds = [] {
     auto effects = std::make_shared<std::vector<std::function<PcmClip()>>>(art::GameSoundMakers());
-    auto music = std::make_shared<art::MusicBuilder>();
     size_t next = 0;
-    return SoundWork([effects, music, next](SoundBank& out) mutable {
-      if (next < effects->size()) {
-        out.push_back((*effects)[next++]());
-        return true;
-      }
-      if (music->Step()) return true;
-      out.push_back(music->Take());
-      return false;
+    return SoundWork([effects, next](SoundBank& out) mutable {
+      if (next < effects->size()) out.push_back((*effects)[next++]());
+      return next < effects->size();
     });
   };
+  m.music = art::OpenMusic;
+  m.musicTrack = art::MusicTrackOf;
   return m;
 }
 

@@ -1,9 +1,16 @@
 #include "app/level_tools_command.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "leveltools/check.h"
 #include "leveltools/parallel.h"
@@ -18,7 +25,7 @@ const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
     "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
-    "                      [--every-seed]\n";
+    "                      [--every-seed] [--owed FILE] [--needs FILE] [--rewrite]\n";
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Fmt(const char* format, ...) {
@@ -105,6 +112,8 @@ int RunSolveCommand(int argc, char** argv, const std::string& contentDir) {
 
 int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   std::vector<std::string> args;
+  std::string owedPath, needsPath;
+  bool rewrite = false;
   lt::CheckOptions o;
   o.jobs = lt::DefaultJobs();
   for (int i = 0; i < argc; ++i) {
@@ -118,6 +127,12 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       o.everySeed = true;
     } else if (a == "--solution" && i + 1 < argc) {
       o.solutionPath = argv[++i];
+    } else if (a == "--owed" && i + 1 < argc) {
+      owedPath = argv[++i];
+    } else if (a == "--needs" && i + 1 < argc) {
+      needsPath = argv[++i];
+    } else if (a == "--rewrite") {
+      rewrite = true;
     } else if (a == "--help" || a == "-h") {
       std::cout << kCheckUsage;
       return 0;
@@ -148,6 +163,17 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   }
   if (!o.solutionPath.empty() && levels.size() != 1)
     return std::cerr << "bankshot check: --solution goes with one level\n", 2;
+  std::map<std::string, std::vector<std::string>> owed;
+  if (!owedPath.empty()) {
+    std::string err;
+    if (!lt::LoadOwed(owedPath, &owed, &err)) return std::cerr << "bankshot check: " << err << "\n", 1;
+  }
+  std::map<std::string, std::vector<std::string>> needs;
+  if (!needsPath.empty()) {
+    std::string err;
+    if (!lt::LoadLabelLists(needsPath, &needs, &err))
+      return std::cerr << "bankshot check: " << err << "\n", 1;
+  }
 
   // Many levels: one per thread. One level: its runs spread over the threads.
   std::vector<lt::LevelCheck> results(levels.size());
@@ -161,11 +187,31 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     if (lost.empty() && !bs::WriteStandardOutput(text, &lost) && lost.empty())
       lost = "write failed";
   };
-  lt::ParallelFor(levels.size(), outer, [&](size_t i) {
-    results[i] = lt::CheckLevel(contentDir, levels[i], inner);
+  // The levels with the most claims to prove first, so no long one is left to run alone at the end.
+  std::vector<size_t> order(levels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto claims = [&](size_t i) {
+    auto it = needs.find(levels[i].label);
+    return it == needs.end() ? 0 : it->second.size();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return claims(a) > claims(b); });
+  lt::ParallelFor(levels.size(), outer, [&](size_t k) {
+    const size_t i = order[k];
+    lt::CheckOptions mine = inner;
+    if (auto it = owed.find(levels[i].label); it != owed.end()) mine.owed = it->second;
+    if (auto it = needs.find(levels[i].label); it != needs.end()) mine.needs = it->second;
+    results[i] = lt::CheckLevel(contentDir, levels[i], mine);
+    if (rewrite && results[i].staleRecord && results[i].medals == 3) {
+      // Only the record changes: the events that play stay as they are.
+      const std::string path =
+          o.solutionPath.empty() ? lt::SolutionPath(contentDir, levels[i]) : o.solutionPath;
+      std::string err;
+      if (!lt::SaveSolution(path, results[i].measured, &err)) results[i].problems.push_back(err);
+    }
     std::string text;
     for (const std::string& p : results[i].problems) text += p + "\n";
     std::lock_guard<std::mutex> lock(printing);
+    for (const std::string& p : results[i].owedLines) std::cerr << p << "\n";
     if (!text.empty()) print(text);
   });
   int failed = 0;
@@ -174,18 +220,58 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
     failed += c.problems.empty() ? 0 : 1;
     runs += c.runs;
   }
+  // Whole chapters' medians, and with the table the players' curve: owed or not, like a
+  // level's shortfalls.
+  std::vector<std::pair<std::string, std::string>> judged;  // kind, line
+  for (const std::string& p : lt::ChapterProblems(results)) judged.push_back({"median", p});
+  if (o.table)
+    for (const std::string& p : lt::CurveProblems(results)) judged.push_back({"curve", p});
+  std::map<std::string, std::set<std::string>> shortOf;  // label: kinds
+  for (const auto& [kind, p] : judged) {
+    const std::string label = p.substr(0, p.find(':'));
+    const auto& kinds = owed[label];
+    shortOf[label].insert(kind);
+    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+      std::cerr << p << " (owed: " << kind << ")\n";
+    } else {
+      print(p + "\n");
+      ++failed;
+    }
+  }
+  // An owed median or curve that is paid: judged only where its chapter, or its level's
+  // table, was measured.
+  for (const auto& [label, kinds] : owed)
+    for (const std::string kind : {"median", "curve"}) {
+      if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end() || shortOf[label].count(kind))
+        continue;
+      if (kind == "curve" && !o.table) continue;
+      int n = 0;
+      bool level = false;
+      for (const lt::LevelCheck& c : results) {
+        n += ("Chapter" + std::to_string(lt::ChapterOf(c.level))) == label ? 1 : 0;
+        level = level || c.level.label == label;
+      }
+      if (n == 10 || level) {
+        print(label + ": owed: " + kind + " is no longer short; take it off the owed list\n");
+        ++failed;
+      }
+    }
   if (o.table) {
-    std::string table = Fmt("%-12s %7s %5s %-14s %5s %-14s %7s %7s %6s\n", "level", "enemies",
-                            "shots", "banks", "score", "thresholds", "window", "random", "time");
+    std::string table = Fmt("%-12s %7s %5s %-14s %5s %-14s %7s %7s %7s %7s %7s %7s %6s\n", "level",
+                            "enemies", "shots", "banks", "score", "thresholds", "window", "random",
+                            "novice", "3-medal", "shot", "r.games", "time");
     for (const lt::LevelCheck& c : results) {
       std::string banks, th;
       for (size_t k = 0; k < c.banks.size(); ++k)
         banks += (k ? "," : "") + std::to_string(c.banks[k]);
       for (size_t k = 0; k < c.thresholds.size(); ++k)
         th += (k ? "/" : "") + std::to_string(c.thresholds[k]);
-      table += Fmt("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %5.1fs\n",
+      table += Fmt("%-12s %7d %5d %-14s %5d %-14s %6.2f\xC2\xB0 %6.0f%% %6.0f%% %6.0f%% %6.0f%% %6.0f%% %5.1fs\n",
                    c.level.label.c_str(), c.enemies, c.shots, banks.c_str(), c.score, th.c_str(),
-                   c.narrowest, c.randomKillShare * 100, c.seconds);
+                   c.narrowest, c.randomKillShare * 100, c.novice.Share(c.novice.wins) * 100,
+                   c.novice.Share(c.novice.threeMedals) * 100,
+                   c.novice.Share(c.novice.enemyDeaths) * 100,
+                   c.randomPlayer.Share(c.randomPlayer.wins) * 100, c.seconds);
     }
     print(table);
   }

@@ -1,6 +1,7 @@
 // The bankshot binary: the game in a window, and the headless tools.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -33,9 +34,24 @@ std::string ContentDir() {
   return BANKSHOT_CONTENT_DIR;
 }
 
+#ifdef BANKSHOT_RUN_WINDOW
+// The atlas and glyphs made at build time, when the build made them; else they are painted.
+std::string BakedDir() {
+#ifdef BANKSHOT_BAKED_DIR
+  const std::string dir = BANKSHOT_BAKED_DIR;
+  for (const char* f : {"/atlas.pixels", "/atlas.json", "/font.bin"})
+    if (!std::ifstream(dir + f)) return "";
+  return dir;
+#else
+  return "";
+#endif
+}
+#endif
+
 int Play(int argc, char** argv) {
 #ifdef BANKSHOT_RUN_WINDOW
-  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers());
+  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents,
+                       bs::GameArtMakers(BakedDir()));
 #else
   std::cout << "no window host in this build; running the headless demo scene\n";
   return RunHeadlessDemo(ContentDir());

@@ -63,8 +63,14 @@ void Panel(AtlasBuilder& out) {
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 2) * kPx;
   auto body = [=](P p) { return SdBox(p, half, half, 28 * kPx); };
-  c.Fill(body, WithAlpha(Hex(0x3d4e61), 0.96f));
-  c.Fill([=](P p) { return body(p) + 3 * kPx; }, WithAlpha(Hex(0x141c26), 0.94f));
+  // The inside is the colour the dark fill over the rim made, but opaque: a frame then draws
+  // no screen under a menu's panel.
+  const Color rim = Hex(0x3d4e61), inside = Hex(0x141c26);
+  const float a = 0.94f, b = 0.96f * (1.f - a), all = a + b;
+  c.Fill(body, WithAlpha(rim, 0.96f));
+  c.Fill([=](P p) { return body(p) + 3 * kPx; },
+         {(inside.r * a + rim.r * b) / all, (inside.g * a + rim.g * b) / all,
+          (inside.b * a + rim.b * b) / all, 1.f});
   out.Add("panel", c, 40);
 }
 
@@ -161,6 +167,17 @@ void Medal(AtlasBuilder& out, bool earned) {
   out.Add(earned ? "medal" : "medal_empty", c);
 }
 
+void MedalSlot(AtlasBuilder& out) {
+  // Where a medal is still to be won: a pale ring and star with nothing inside, so the slot
+  // reads as a place to fill on any button face, not as a hole.
+  Canvas c = Square(128);
+  float r = 56 * kPx;
+  auto star = [](P p) { return SdStar(p - P{0, -0.02f}, 5, 0.3f, 0.13f) - 0.02f; };
+  c.Fill([=](P p) { return std::fabs(SdCircle(p, r)) - 4 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.95f));
+  c.Fill([&](P p) { return std::fabs(star(p)) - 3 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.8f));
+  out.Add("medal_slot", c);
+}
+
 void BulletIcon(AtlasBuilder& out) {
   // An upright round for the ammunition row; a black tint turns it into a
   // spent silhouette, so it keeps a strong outline.
@@ -189,6 +206,7 @@ void PaintInterface(AtlasBuilder& out) {
   Lock(out);
   Medal(out, true);
   Medal(out, false);
+  MedalSlot(out);
   BulletIcon(out);
 }
 

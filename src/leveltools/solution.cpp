@@ -117,6 +117,7 @@ bool ReadRecord(const Json& doc, const std::string& path, Solution* s, std::stri
   };
   if (auto j = doc.find("score"); j != doc.end() && !WholeNumber(*j, 0, INT32_MAX, &s->score))
     return fail("score", "expected a whole number of points, from 0");
+  s->hasScore = doc.contains("score");
   if (auto j = doc.find("medals"); j != doc.end() && !WholeNumber(*j, 0, 3, &s->medals))
     return fail("medals", "expected 0, 1, 2 or 3");
   if (auto j = doc.find("thresholds"); j != doc.end()) {
@@ -136,6 +137,18 @@ bool ReadRecord(const Json& doc, const std::string& path, Solution* s, std::stri
     if (!j->is_string()) return fail("level", "expected a scene file name");
     s->level = j->get<std::string>();
   }
+  // The recorded windows, so a check can tell a stale record; a record of other shots is
+  // stale as a whole, not an error.
+  if (auto j = doc.find("shots"); j != doc.end() && j->is_array() && j->size() == s->shots.size())
+    for (size_t i = 0; i < s->shots.size(); ++i) {
+      const Json& shot = (*j)[i];
+      const Json w = shot.is_object() ? shot.value("window", Json()) : Json();
+      if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number()) {
+        s->shots[i].windowLo = w[0].get<double>();
+        s->shots[i].windowHi = w[1].get<double>();
+        s->shots[i].hasWindow = true;
+      }
+    }
   return true;
 }
 

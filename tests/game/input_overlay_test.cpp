@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/services/settings.h"
 #include "platform/storage/pref_store.h"
@@ -71,6 +72,10 @@ TEST_F(OverlayInput, EachConsentButtonAnswersAHeldPress) {
     EXPECT_TRUE(FormUp()) << "the form waits for the release";
     player.RunFor(0.1);
     EXPECT_FALSE(FormUp());
+    // It clicks as every button does.
+    Object* persistent = world().FindWithTag("Persistent");
+    ASSERT_NE(persistent, nullptr);
+    EXPECT_TRUE(persistent->GetComponent<AudioSource>()->isPlaying()) << "no click";
     const nlohmann::json decision = Sdks().Describe()["consent"]["decision"];
     if (*c.decision)
       EXPECT_EQ(decision, c.decision);

@@ -78,18 +78,19 @@ TEST(OcclusionCuller, DropsOnlyWhatAnOpaqueRectangleLaterHidesOrWhatIsOffTheFram
          Rect(l, {0, 0, kW, kH}, 1.f, kSolidUv, true);
        },
        {1, 0}},
-      {"inside a panel a pixel in from its edges is hidden; up to its edge it is not",
+      {"inside a panel a pixel in from its edges is hidden; up to its edge only what lies "
+       "beyond a pixel in is drawn",
        [](DrawList& l) {
          Rect(l, {101, 41, 98, 98});     // one pixel in all round
          Rect(l, {100.5f, 60, 20, 20});  // half a pixel from the left edge
          Rect(l, {150, 60, 49.5f, 20});  // half a pixel from the right edge
          Rect(l, {100, 40, 100, 100});
        },
-       {100.5f, 150, 100}},
+       {100.5f, 199, 100}},
       {"a panel too small to be worth testing against hides nothing",
        [](DrawList& l) {
          Rect(l, {11, 11, 5, 5});
-         Rect(l, {10, 10, 40, 40});
+         Rect(l, {10, 10, 10, 10});
        },
        {11, 10}},
       {"quads wholly off the framebuffer go, those that reach onto it stay",

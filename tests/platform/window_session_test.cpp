@@ -59,7 +59,8 @@ TEST_F(WindowSessionTest, EscapeGoesBackToTheMainMenuThenQuits) {
   ASSERT_NO_FATAL_FAILURE(Open("TestBank", s));
   s->RunFixed(0.1);
   s->Draw();
-  EXPECT_EQ(s->lastDrawCalls(), 1);
+  // A call for each run of opaque or see-through quads, not one a quad.
+  EXPECT_LE(s->lastDrawCalls(), 8);
   Escape(*s);
   EXPECT_EQ(s->world().ActiveScene().name, "MainMenu");
   EXPECT_FALSE(s->Done());

@@ -161,14 +161,23 @@ bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPa
     if (error) *error = "atlas '" + pixelsPath + "': " + why;
     return false;
   };
-  std::string bytes;
-  if (!ReadAll(pixelsPath, &bytes)) return fail("cannot read it");
+  std::ifstream in(pixelsPath, std::ios::binary | std::ios::ate);
+  if (!in) return fail("cannot read it");
+  const size_t size = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
+  in.seekg(0);
   Atlas a;
   if (!ReadRegions(regionsPath, &a, error)) return false;
   const size_t want = static_cast<size_t>(a.width) * a.height * 4;
-  if (bytes.size() == want) {
-    a.rgba.assign(bytes.begin(), bytes.end());
+  if (size == want) {
+    // Straight into the atlas: in the page every copy of the pixels is memory the game's
+    // heap grows by for good.
+    a.rgba.resize(want);
+    in.read(reinterpret_cast<char*>(a.rgba.data()), static_cast<std::streamsize>(want));
+    if (!in) return fail("cannot read it");
   } else {
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (!in) return fail("cannot read it");
     int got = 0;
     char* raw = stbi_zlib_decode_malloc_guesssize(bytes.data(), static_cast<int>(bytes.size()),
                                                   static_cast<int>(want), &got);

@@ -59,9 +59,12 @@ struct ConsentOverlay {
   std::string title;
   std::string text;
   std::string consentLabel, declineLabel, dismissLabel;
-  OverlayRect consentRect{0.3f, 0.3f, 0.18f, 0.1f};
-  OverlayRect declineRect{0.52f, 0.3f, 0.18f, 0.1f};
-  OverlayRect dismissRect{0.9f, 0.85f, 0.08f, 0.12f};
+  // Big enough for a thumb on a phone held sideways (a 412 px tall screen: 0.14 is 58 px).
+  OverlayRect consentRect{0.25f, 0.24f, 0.24f, 0.14f};
+  OverlayRect declineRect{0.51f, 0.24f, 0.24f, 0.14f};
+  OverlayRect dismissRect{0.885f, 0.83f, 0.09f, 0.15f};
+  // Text sizes in 1080ths of the screen's height.
+  float titleSize = 64.f, textSize = 40.f, labelSize = 44.f;
 };
 
 // The user's decision, kept in its own file beside the preferences.

@@ -68,6 +68,10 @@ void Run(World& world, UiPointer& st) {
 
 }  // namespace
 
+void CancelUiPresses(World& world) {
+  for (Button* b : world.FindAllOfType<Button>()) UiPointerAccess::Pressed(*b) = false;
+}
+
 void InstallUiSystem(World& world) {
   auto state = std::make_shared<UiPointer>();
   world.uiPointerSystem = [state](World& w) { Run(w, *state); };

@@ -9,4 +9,8 @@ class World;
 // same button clicks it. A press over a slider drags it until release.
 void InstallUiSystem(World& world);
 
+// Lets go of every pressed button without clicking it: a drag that turned out to be a swipe
+// is not a tap on whatever it started on.
+void CancelUiPresses(World& world);
+
 }  // namespace bs

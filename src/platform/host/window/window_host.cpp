@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -118,9 +119,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   });
 
   glfwSetErrorCallback(OnGlfwError);
-  if (!glfwInit()) {
-    *error = "no window system (is DISPLAY set?)";
-    return false;
+  // An X server can refuse a connection made just after the last one closed (a session
+  // opened again at once, as tests do): a few tries, a moment apart.
+  for (int tries = 1; !glfwInit(); ++tries) {
+    if (tries == 5) {
+      *error = "no window system (is DISPLAY set?)";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   glfwUp_ = true;
   window_ = CreateWindow(options_.width, options_.height, visible, options_.fullscreen);
@@ -217,7 +223,19 @@ void WindowSession::OpenSound() {
     while (PrepareSoundStep()) {
     }
   });
+  if (art_.music)
+    mixer_->SetStream("music", [this] { return art_.music(musicTrack_); });
   host_->world().SetMixer(mixer_.get());
+}
+
+long WindowSession::musicStreamed() const { return mixer_ ? mixer_->StreamedSamples() : 0; }
+
+void WindowSession::FollowMusicTrack() {
+  if (!mixer_ || !art_.musicTrack) return;
+  const int track = art_.musicTrack(world().ActiveScene().buildIndex);
+  if (track == musicTrack_) return;
+  musicTrack_ = track;
+  mixer_->ReopenStreams();
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -250,6 +268,7 @@ void WindowSession::Step(double dt) {
   }
   if (options_.FixedStep()) {
     host_->RunFrame();
+    FollowMusicTrack();
     TellSaving();
     return;
   }
@@ -271,6 +290,7 @@ void WindowSession::Step(double dt) {
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
   host_->NoteSaves(dt);
+  FollowMusicTrack();
   TellSaving();
 }
 
@@ -342,6 +362,8 @@ bool WindowSession::Done() const { return closed_ || host_->QuitRequested(); }
 int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDrawCalls() : 0; }
 
 size_t WindowSession::lastQuadsDrawn() const { return renderer_ ? renderer_->lastQuadsDrawn() : 0; }
+
+double WindowSession::lastScreens() const { return renderer_ ? renderer_->lastScreens() : 0; }
 
 void WindowSession::OnKey(int key, int action) {
   if (action != GLFW_PRESS) return;
@@ -437,6 +459,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     return finish(0);
   }
   double last = glfwGetTime();
+  const double start = last;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -444,6 +467,12 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    // A replay is watched and heard as it was played: where nothing holds the swap to the
+    // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
+    if (options.FixedStep()) {
+      const double ahead = session.world().NowPrecise() - (glfwGetTime() - start);
+      if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
   }
   return finish(0);
 }
