@@ -197,6 +197,8 @@ class World {
   // For each HookList, the components of components_ whose type overrides that hook, in the
   // same order: a pass walks these, never the whole list.
   std::vector<Component*> hookLists_[kHookLists];
+  std::vector<Component*> refHolders_;  // live components whose type has reference fields
+  std::vector<Object*> building_;       // see CompactComponents
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameSpare_;  // see RunPendingFirstFrames
   std::vector<Object*> destroyQueue_;

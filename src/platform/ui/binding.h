@@ -59,11 +59,11 @@ struct FieldCodec<Binding> {
   static Json Get(const Binding& v);
   static bool Set(Binding& v, const Json& j, const LoadContext& c, std::string& e);
   static void Remap(Binding& v, const CloneMap& m) {
-    auto it = m.objects.find(v.templateTarget);
-    if (!v.templateTarget || it == m.objects.end()) return;
+    Object* to = nullptr;
+    if (!m.Find(v.templateTarget, &to)) return;
     // A template that goes with its scene leaves the name to be looked up again.
-    if (!it->second && !v.templateTarget->isTemplate()) v.targetGone = true;
-    v.templateTarget = it->second;
+    if (!to && !v.templateTarget->isTemplate()) v.targetGone = true;
+    v.templateTarget = to;
   }
 };
 
