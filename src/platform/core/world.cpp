@@ -9,6 +9,7 @@
 #include "platform/render/debug_line.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -496,7 +497,8 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = "no scene with build index " + std::to_string(buildIndex);
     return false;
   }
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
+  paused_ = false;
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -574,6 +576,10 @@ void World::Animate(float dt) {
 
 // The frame's phases, in order; the host has read the pointer before it (docs/architecture.md).
 void World::Frame(float dt) {
+  if (paused_) {
+    PausedFrame(dt);
+    return;
+  }
   BeginFrame(dt);
   RunDueSteps();
   RunPendingFirstFrames();
@@ -610,8 +616,13 @@ void World::QueueUiAction(std::function<void(World&)> action) {
 }
 
 void World::RunPointerSystems() {
+  uiPointer_ = pointer_;
   if (pressSystem) pressSystem(*this);
   if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+}
+
+void World::RunQueuedUiActions() {
   // Queued actions are this frame's UI events too, right after the pointer's.
   if (uiActions_.empty()) return;
   std::vector<std::function<void(World&)>> actions;
@@ -638,13 +649,45 @@ void World::EndFrame(float dt) {
   for (auto& sys : afterFrameSystems) sys(*this);
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
+  if (services_.additions) services_.additions->Tick(frameTime_);
+}
+
+void World::PausedFrame(float dt) {
+  frameDelta_ = 0;
+  ++frameCount_;
+  // The world behind the panel sees no press: it must not aim, walk or fire.
+  uiPointer_ = pointer_;
+  if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+  pointer_.held = pointer_.pressedThisFrame = pointer_.releasedThisFrame = false;
+  FlushDestroys();
+  RunRequestedLoad();
+  // The music plays on behind the panel.
+  EndFrame(dt);
+}
+
+bool World::Back() {
+  for (Object* o : objectOrder_) {
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    const size_t n = o->components().size();
+    for (size_t i = 0; i < n && i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      if (c->Overrides(kHookBack) && c->Started() && c->IsLive() && c->OnBack()) return true;
+    }
+  }
+  return false;
 }
 
 void World::Quit() {
   RunPass(hookLists_[kQuitList], [](const Component& c) { return c.created_; },
           [](Component& c) { c.OnQuit(); });
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   if (services_.quit) services_.quit->Request();
+}
+
+void World::FlushStores() {
+  if (services_.prefs) services_.prefs->Flush();
+  if (services_.additions) services_.additions->Flush();
 }
 
 bool World::QuitRequested() const { return services_.quit && services_.quit->Requested(); }
