@@ -47,6 +47,7 @@ World::World(const Registry& registry, Services services)
       assets_(std::make_unique<Assets>()),
       nullMixer_(std::make_unique<Mixer>()),
       mixer_(nullMixer_.get()),
+      gone_(std::make_unique<CloneMap>()),
       debugLines_(new std::vector<DebugLine>()) {
   physics_->Configure(settings_);
 }
@@ -55,6 +56,7 @@ World::~World() {
   for (Object* o : objectOrder_) physics_->OnObjectRemoved(*o);
   components_.clear();
   for (auto& list : hookLists_) list.clear();
+  refHolders_.clear();
   objectOrder_.clear();
   owned_.clear();
   templateParts_.clear();
@@ -135,6 +137,7 @@ void World::JoinHookLists(Component* c) {
                                                  kHookQuit, kHookSceneLoaded};
   for (int l = 0; l < kHookLists; ++l)
     if (c->Overrides(kListHook[l])) hookLists_[l].push_back(c);
+  if (c->type_ && !c->type_->RefFields().empty()) refHolders_.push_back(c);
 }
 
 void World::CreateComponent(Component* c) {
@@ -214,7 +217,7 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
   }
-  map.objects[src] = raw;
+  map.Add(src, raw);
   for (auto& c : src->components_) {
     std::unique_ptr<Component> copy;
     if (c->type_->clone) {
@@ -236,7 +239,7 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     copy->object_ = raw;
     copy->type_ = c->type_;
     copy->hooks_ = c->hooks_;
-    map.components[c.get()] = copy.get();
+    map.Add(c.get(), copy.get());
     raw->components_.push_back(std::move(copy));
   }
   for (Object* child : src->children_) CloneTree(child, raw, map);
@@ -260,7 +263,7 @@ Object* World::Instantiate(Object* templ, Object* parent) {
   CloneMap map;
   Object* root = CloneTree(templ, parent, map);
   // A copy's references to the template's own parts point at the copy's parts.
-  for (auto& [orig, copy] : map.components) {
+  for (auto& [orig, copy] : map.components()) {
     for (const auto& f : copy->type_->fields)
       if (f.remap) f.remap(*copy, map);
     copy->OnCloned(*orig);
@@ -325,11 +328,41 @@ void World::CompactComponents() {
                    sequences_.end());
   objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
+  refHolders_.erase(std::remove_if(refHolders_.begin(), refHolders_.end(), isDead),
+                    refHolders_.end());
+  // What stays must not keep pointing at what is freed now (an enemy a destroyer took, say):
+  // those references become null, as if the scene had never named them.
+  gone_->Clear();
+  building_.clear();
+  for (const auto& o : owned_) {
+    if (!o->destroyed_) {
+      if (!o->live_) building_.push_back(o.get());
+      continue;
+    }
+    gone_->Add(o.get(), nullptr);
+    for (const auto& c : o->components_) gone_->Add(c.get(), nullptr);
+  }
+  if (!gone_->empty()) ForgetReferences(*gone_, true);
   const size_t before = owned_.size();
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                owned_.end());
   if (owned_.size() != before) ++removals_;
+}
+
+void World::ForgetReferences(const CloneMap& gone, bool templatesToo) {
+  auto forget = [&](Component& c) {
+    for (const FieldInfo* f : c.type_->RefFields()) f->remap(c, gone);
+  };
+  auto forgetIn = [&](const Object& o) {
+    for (const auto& c : o.components_)
+      if (c->type_) forget(*c);
+  };
+  for (Component* c : refHolders_) forget(*c);
+  for (Object* o : building_) forgetIn(*o);
+  if (!templatesToo) return;
+  for (const auto& [name, t] : templates_) forgetIn(*t);
+  for (const auto& t : templateParts_) forgetIn(*t);
 }
 
 // Searches still see objects destroyed this frame: they exist until the frame ends.
@@ -478,6 +511,15 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
   for (Object* o : destroyQueue_) RemoveObjectTree(o);
   destroyQueue_.clear();
   CompactComponents();
+  // The survivors may name the old scene's templates, which go now too.
+  gone_->Clear();
+  auto goes = [&](const Object& t) {
+    gone_->Add(&t, nullptr);
+    for (const auto& c : t.components_) gone_->Add(c.get(), nullptr);
+  };
+  for (const auto& [name, t] : templates_) goes(*t);
+  for (const auto& t : templateParts_) goes(*t);
+  if (!gone_->empty()) ForgetReferences(*gone_, false);
   templates_.clear();
   templateParts_.clear();
 

@@ -184,6 +184,9 @@ class World {
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
   void CompactComponents();
+  // Every reference field that names a part in `gone` becomes null, in the components of
+  // the objects that stay (and of the templates, with `templatesToo`).
+  void ForgetReferences(const CloneMap& gone, bool templatesToo);
   // The passes over every live component that overrides one hook.
   enum HookList { kStepList, kFrameList, kAnimateList, kQuitList, kLoadedList, kHookLists };
   void JoinHookLists(Component* c);
@@ -209,6 +212,8 @@ class World {
   // For each HookList, the components of components_ whose type overrides that hook, in the
   // same order: a pass walks these, never the whole list.
   std::vector<Component*> hookLists_[kHookLists];
+  std::vector<Component*> refHolders_;  // live components whose type has reference fields
+  std::vector<Object*> building_;       // see CompactComponents
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameSpare_;  // see RunPendingFirstFrames
   std::vector<Object*> destroyQueue_;
@@ -217,6 +222,7 @@ class World {
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
   std::vector<std::unique_ptr<Object>> templateParts_;  // template children
   bool componentsDirty_ = false;
+  std::unique_ptr<CloneMap> gone_;  // see CompactComponents; kept to reuse its storage
 
   struct RunningSequence {
     Component* comp;
