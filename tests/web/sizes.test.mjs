@@ -146,7 +146,16 @@ test('every control and word on a sideways phone is big enough for a thumb and a
     step = 'level 1';
     await me.press('Canvas/LevelSelect/Botones/Level1');
     await me.scene('Level1', 15, 0.5);
-    await ruler.screen('level 1');
+    await ruler.screen('level 1', ['Canvas/HUD/Pause']);
+    // The pause panel over the frozen level, opened and closed by touch.
+    await me.press('Canvas/HUD/Pause');
+    await me.until('the pause panel', () => shown('Additions/PausePanel'), 5);
+    await page.waitForTimeout(300);
+    const panel = ['Resume', 'Restart', 'Hint', 'Levels', 'MainMenu'].map((b) => `Additions/PausePanel/Panel/${b}`);
+    await ruler.screen('pause', panel);
+    await me.press('Additions/PausePanel/Panel/Resume');
+    await me.until('the level again', async () => !(await shown('Additions/PausePanel')), 5);
+    await page.waitForTimeout(300);
     const aim = LEVEL1.shots[0].aim;
     await me.shoot([aim[0] - 2, aim[1] - 1], aim);
     await me.until('the level-complete menu', () => shown('Level/LevelComplete'), 10);
