@@ -2,9 +2,12 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 
+#include "app/link_command.h"
 #include "leveltools/check.h"
+#include "links/level_link.h"
 #include "leveltools/parallel.h"
 #include "leveltools/picture.h"
 #include "leveltools/solve.h"
@@ -15,7 +18,7 @@ namespace {
 const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
-    "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
+    "usage: bankshot check [LEVEL|LINK...] [--jobs J] [--table] [--solution FILE]\n"
     "                      [--every-seed]\n";
 
 bool IntArg(const std::string& s, int lo, int hi, int* out) {
@@ -123,12 +126,24 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       std::cerr << "\n";
     }
   }
+  // A level's link is checked with the proof it carries.
+  std::vector<std::unique_ptr<LinkFiles>> linkFiles;
+  std::vector<std::string> solutions;
   for (const std::string& a : args) {
     lt::LevelRef r;
     std::string err;
-    if (!lt::ResolveLevel(a, contentDir, &r, &err))
+    std::string arg = a, solution = o.solutionPath;
+    if (links::LinkKind(a)) {
+      linkFiles.push_back(std::make_unique<LinkFiles>());
+      if (!WriteLinkFiles(a, linkFiles.back().get(), &err))
+        return std::cerr << "bankshot check: " << err << "\n", 1;
+      arg = linkFiles.back()->level;
+      solution = linkFiles.back()->solution;
+    }
+    if (!lt::ResolveLevel(arg, contentDir, &r, &err))
       return std::cerr << "bankshot check: " << err << "\n", 1;
     levels.push_back(r);
+    solutions.push_back(solution);
   }
   if (!o.solutionPath.empty() && levels.size() != 1)
     return std::cerr << "bankshot check: --solution goes with one level\n", 2;
@@ -140,7 +155,9 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   inner.jobs = levels.size() > 1 ? 1 : o.jobs;
   std::mutex printing;
   lt::ParallelFor(levels.size(), outer, [&](size_t i) {
-    results[i] = lt::CheckLevel(contentDir, levels[i], inner);
+    lt::CheckOptions mine = inner;
+    if (i < solutions.size()) mine.solutionPath = solutions[i];
+    results[i] = lt::CheckLevel(contentDir, levels[i], mine);
     std::lock_guard<std::mutex> lock(printing);
     for (const std::string& p : results[i].problems) std::cout << p << "\n";
     std::cout.flush();

@@ -21,6 +21,7 @@ class Reachability;
 class Quit;
 class DataFolderLock;
 class SdkHub;
+class ApartPrefStore;
 
 struct HeadlessOptions {
   std::string contentDir;
@@ -37,6 +38,9 @@ struct HeadlessOptions {
   // answer in the same frames on the main loop: the level tools run thousands of hosts side
   // by side, and a thread started and stopped per host costs every other one.
   bool sdkThreads = true;
+  // Scenes played from a file outside the scene list (shared levels) keep what they write
+  // apart from the store: their records and statistics are dropped when the scene is left.
+  bool keepSceneFilesApart = false;
 };
 
 // The build index of a scene file run by its path that the scene list does not hold.
@@ -83,6 +87,10 @@ class HeadlessHost {
   const Registry& registry() const { return registry_; }
   Log& log() { return *log_; }
   PrefStore& prefs() { return *prefs_; }
+  // The store as the game sees it: the same one, or one keeping a shared level's writes apart.
+  PrefStore& gamePrefs();
+  // With keepSceneFilesApart: what the scene now playing has written, held apart.
+  const ApartPrefStore* apartPrefs() const { return apart_.get(); }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }
   // Problems met playing the script (a click on a missing button, say), in order.
@@ -101,6 +109,7 @@ class HeadlessHost {
   std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<ApartPrefStore> apart_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;
   std::unique_ptr<Quit> quit_;

@@ -155,6 +155,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
   ho.contentDir = contentDir_;
   // A scripted run never touches the player's saved games unless it is asked to.
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
+  ho.keepSceneFilesApart = true;
   ho.dataDir = options_.dataDir;
   ho.seed =
       options_.haveSeed ? options_.seed

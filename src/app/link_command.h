@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// `bankshot link encode|decode ...` (docs/editor.md).
+int RunLinkCommand(int argc, char** argv, const std::string& contentDir);
+
+// A level's link written out as a level file and its solution in a new temporary folder, for
+// the tools that take files. False with the reason for a person.
+struct LinkFiles {
+  std::string dir, level, solution;
+  ~LinkFiles();
+};
+bool WriteLinkFiles(const std::string& link, LinkFiles* out, std::string* error);
+
+// `bankshot play --link LINK ...`: the arguments for the window with the link's level in place
+// of `--link` (its proof replayed first and the verdict printed), or a replay's level, seed
+// and input. `files` keeps the level's files while the window plays.
+bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
+                     std::vector<std::string>* out, LinkFiles* files, std::string* error);

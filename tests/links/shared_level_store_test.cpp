@@ -1,0 +1,105 @@
+// A shared level played in the game keeps its record and statistics apart from the player's.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/register_game.h"
+#include "leveltools/level_run.h"
+#include "leveltools/solution.h"
+#include "links/level_link.h"
+#include "links/level_scene.h"
+#include "platform/data/register_platform.h"
+#include "platform/host/headless_host.h"
+#include "platform/storage/apart_pref_store.h"
+#include "platform/storage/memory_pref_store.h"
+#include "support/scratch.h"
+
+namespace {
+
+using bs::test::Scratch;
+const std::string kContent = BANKSHOT_CONTENT_DIR;
+
+void Types(bs::Registry& r) {
+  bs::RegisterPlatformComponents(r);
+  RegisterGameComponents(r);
+}
+
+TEST(SharedLevelStore, ItsRecordAndStatisticsNeverReachThePlayersStore) {
+  lt::LevelRef ref;
+  std::string err;
+  ASSERT_TRUE(lt::ResolveLevel("Level7", kContent, &ref, &err)) << err;
+  links::Level level;
+  ASSERT_TRUE(links::LevelFromScene(kContent, ref.file, &level, nullptr, &err)) << err;
+  const std::string file = Scratch() + "/shared.json";
+  std::ofstream(file) << links::LevelSceneText(level, "test");
+  lt::Solution sol;
+  ASSERT_TRUE(lt::LoadSolution(lt::SolutionPath(kContent, ref), &sol, &err)) << err;
+
+  std::map<std::string, bs::PrefValue> before;
+  {
+    bs::HeadlessOptions o;
+    o.contentDir = kContent;
+    o.useFileStore = true;
+    o.dataDir = Scratch() + "/data";
+    o.network = "local";
+    o.keepSceneFilesApart = true;
+    bs::HeadlessHost host(o, Types);
+    ASSERT_TRUE(host.LoadContent(&err)) << err;
+    host.prefs().SetInt("level1", 2);
+    host.prefs().SetFloat("SoundVolume", 0.25f);
+    before = host.prefs().Entries();
+    ASSERT_TRUE(host.LoadScene(file, &err)) << err;
+    // The player's own values still read through.
+    EXPECT_EQ(host.gamePrefs().GetInt("level1"), 2);
+    bs::ScriptedPointer script(sol.events);
+    host.SetScript(&script);
+    host.Run(6);
+    host.SetScript(nullptr);
+    ASSERT_NE(host.apartPrefs(), nullptr);
+    EXPECT_EQ(host.gamePrefs().GetInt("level999"), 3) << "the shared level was not won";
+    EXPECT_TRUE(host.apartPrefs()->held().count("level999"));
+    EXPECT_GT(host.apartPrefs()->held().size(), 1u) << "no statistics were written";
+    EXPECT_EQ(host.prefs().Entries().size(), before.size());
+    ASSERT_TRUE(host.LoadScene("MainMenu", &err)) << err;
+    EXPECT_EQ(host.gamePrefs().GetInt("level999", -1), -1);
+    host.Flush();
+  }
+  // What is on disk is what was there before the shared level.
+  bs::HeadlessOptions o;
+  o.contentDir = kContent;
+  o.useFileStore = true;
+  o.dataDir = Scratch() + "/data";
+  bs::HeadlessHost again(o, Types);
+  const auto after = again.prefs().Entries();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [k, v] : before) {
+    ASSERT_TRUE(after.count(k)) << k;
+    EXPECT_EQ(after.at(k).i, v.i) << k;
+    EXPECT_EQ(after.at(k).f, v.f) << k;
+  }
+}
+
+TEST(SharedLevelStore, HeldValuesLayOverTheStoreAndGoWhenLeft) {
+  bs::MemoryPrefStore base;
+  base.SetInt("a", 1);
+  base.SetFloat("f", 0.5f);
+  bs::ApartPrefStore s(&base);
+  s.SetApart(true);
+  s.SetInt("a", 7);
+  s.SetInt("b", 2);
+  EXPECT_EQ(s.GetInt("a"), 7);
+  EXPECT_EQ(s.GetFloat("a", -1.f), -1.f);  // an int read as a float
+  EXPECT_EQ(s.GetFloat("f"), 0.5f);
+  EXPECT_EQ(s.Entries().size(), 3u);
+  s.DeleteAll();
+  EXPECT_EQ(s.GetFloat("f", -1.f), -1.f);
+  EXPECT_TRUE(s.Entries().empty());
+  EXPECT_EQ(base.GetInt("a"), 1);
+  s.SetApart(false);
+  EXPECT_EQ(s.GetInt("a"), 1);
+  EXPECT_EQ(s.GetInt("b", -1), -1);
+  s.SetInt("c", 3);
+  EXPECT_EQ(base.GetInt("c"), 3);
+}
+
+}  // namespace
