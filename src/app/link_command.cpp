@@ -126,7 +126,8 @@ int RunLinkCommand(int argc, char** argv, const std::string& contentDir) {
 }
 
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
-                     std::vector<std::string>* out, LinkFiles* files, std::string* error) {
+                     std::vector<std::string>* out, LinkFiles* files, std::string* verdict,
+                     std::string* error) {
   std::string text;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--link" && i + 1 < args.size()) text = args[++i];
@@ -155,6 +156,7 @@ bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& co
     for (const std::string& a : {std::string("--scene"), scene, std::string("--input"),
                                  files->solution, std::string("--seed"), std::to_string(r.seed)})
       out->push_back(a);
+    *verdict = "replay";
     return true;
   }
   if (!WriteLinkFiles(text, files, error)) return false;
@@ -167,14 +169,13 @@ bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& co
   spec.confirm = true;
   const lt::RunResult run = lt::RunLevel(contentDir, ref, spec);
   if (run.outcome == lt::Outcome::Won && run.medals == 3)
-    std::cerr << "bankshot play: shared level proven: its proof wins with " << run.score
-              << " points and three medals\n";
+    *verdict = "proven: its proof wins with " + std::to_string(run.score) +
+               " points and three medals";
   else
-    std::cerr << "bankshot play: shared level NOT proven: its proof "
-              << (run.outcome == lt::Outcome::Won ? "wins with " + std::to_string(run.medals) + " medal(s)"
-                  : !run.error.empty()            ? "does not run: " + run.error
-                                                  : "loses (" + run.loss + ")")
-              << "\n";
+    *verdict = "not proven: its proof " +
+               (run.outcome == lt::Outcome::Won ? "wins with " + std::to_string(run.medals) + " medal(s)"
+                : !run.error.empty()            ? "does not run: " + run.error
+                                                : "loses (" + run.loss + ")");
   out->push_back("--scene");
   out->push_back(files->level);
   return true;

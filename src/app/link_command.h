@@ -14,7 +14,8 @@ struct LinkFiles {
 bool WriteLinkFiles(const std::string& link, LinkFiles* out, std::string* error);
 
 // `bankshot play --link LINK ...`: the arguments for the window with the link's level in place
-// of `--link` (its proof replayed first and the verdict printed), or a replay's level, seed
-// and input. `files` keeps the level's files while the window plays.
+// of `--link` (its proof replayed first, and `verdict` saying whether it is proven), or a
+// replay's level, seed and input. `files` keeps the level's files while the window plays.
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
-                     std::vector<std::string>* out, LinkFiles* files, std::string* error);
+                     std::vector<std::string>* out, LinkFiles* files, std::string* verdict,
+                     std::string* error);

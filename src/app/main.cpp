@@ -45,9 +45,11 @@ int Play(int argc, char** argv) {
     // A shared level or a replay: its files live as long as the window.
     LinkFiles files;
     std::vector<std::string> with;
-    std::string err;
-    if (!PlayArgsForLink(args, ContentDir(), &with, &files, &err))
+    std::string err, verdict;
+    if (!PlayArgsForLink(args, ContentDir(), &with, &files, &verdict, &err))
       return std::cerr << "bankshot play: " << err << "\n", 1;
+    std::cerr << "bankshot play: shared " << (verdict == "replay" ? "replay" : "level " + verdict)
+              << "\n";
     std::vector<char*> v;
     for (std::string& a : with) v.push_back(a.data());
     return bs::RunWindow(static_cast<int>(v.size()), v.data(), ContentDir(), RegisterAllComponents,

@@ -1,5 +1,10 @@
 // The bankshot page: the game in the browser host, its content, atlas and glyphs preloaded.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "app/game_art.h"
+#include "app/link_command.h"
 #include "app/register_game.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/web/web_host.h"
@@ -14,6 +19,36 @@ void RegisterForThePage(bs::Registry& registry) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bs::RunWeb(argc - 1, argv + 1, "/content", RegisterForThePage,
-                    bs::GameArtMakers("/baked"));
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> with;
+  std::string startFile, note;
+  static LinkFiles files;  // the page's game outlives main
+  bool hasLink = false;
+  for (const std::string& a : args) hasLink = hasLink || a == "--link";
+  if (hasLink) {
+    std::string err;
+    if (!PlayArgsForLink(args, "/content", &with, &files, &note, &err)) {
+      // A refused link starts the game as a plain visit would, and says why.
+      std::fprintf(stderr, "bankshot: the link is left out: %s\n", err.c_str());
+      note = "refused: " + err;
+      with.clear();
+      for (size_t i = 0; i < args.size(); ++i)
+        if (args[i] == "--link") ++i;
+        else with.push_back(args[i]);
+    } else {
+      std::fprintf(stderr, "bankshot: shared %s\n", note.c_str());
+      // The level's file is the game's own, not the page's: it goes past the page's guard.
+      for (size_t i = 0; i + 1 < with.size(); ++i)
+        if (with[i] == "--scene" && with[i + 1] == files.level) {
+          startFile = files.level;
+          with.erase(with.begin() + i, with.begin() + i + 2);
+          break;
+        }
+    }
+    args = with;
+  }
+  std::vector<char*> v;
+  for (std::string& a : args) v.push_back(a.data());
+  return bs::RunWeb(static_cast<int>(v.size()), v.data(), "/content", RegisterForThePage,
+                    bs::GameArtMakers("/baked"), startFile, note);
 }

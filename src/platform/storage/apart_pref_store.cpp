@@ -3,6 +3,7 @@
 namespace bs {
 
 void ApartPrefStore::SetApart(bool apart) {
+  if (apart_) last_ = held_;
   apart_ = apart;
   held_.clear();
   cleared_ = false;

@@ -16,8 +16,10 @@ class ApartPrefStore : public PrefStore {
 
   void SetApart(bool apart);
   bool apart() const { return apart_; }
-  // What the game wrote while apart, sorted by key.
+  // What the game wrote while apart, sorted by key; and what it had written when it was
+  // last apart, kept after going back.
   const std::map<std::string, PrefValue>& held() const { return held_; }
+  const std::map<std::string, PrefValue>& lastHeld() const { return apart_ ? held_ : last_; }
 
   int GetInt(const std::string& key, int def = 0) const override;
   void SetInt(const std::string& key, int value) override;
@@ -33,7 +35,7 @@ class ApartPrefStore : public PrefStore {
   PrefStore* base_;
   bool apart_ = false;
   bool cleared_ = false;  // a delete-all while apart hides the base
-  std::map<std::string, PrefValue> held_;
+  std::map<std::string, PrefValue> held_, last_;
 };
 
 }  // namespace bs

@@ -45,6 +45,7 @@ struct WebGame {
   long touchId = -1;  // the finger that drives the pointer; later fingers are ignored
   bool mouseDown = false;
   std::string reply;  // what the last test-hook call returned
+  std::string linkNote;
 };
 
 WebGame* gGame = nullptr;
@@ -164,7 +165,8 @@ void Frame() {
 }  // namespace
 
 int RunWeb(int argc, char** argv, const std::string& contentDir,
-           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
+           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
+           const std::string& startFile, const std::string& linkNote) {
   std::vector<char*> args;
   std::string dataFlag = "--data-dir", dataDir = "/data";
   args.push_back(dataFlag.data());
@@ -183,6 +185,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
                  options.scene.c_str());
     options.scene.clear();
   }
+  if (!startFile.empty()) options.scene = startFile;
   bs_web_mark("main");
   // Each start-up step is marked on the page's timeline, for the browser test's figures.
   ArtMakers timed = art;
@@ -199,6 +202,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     options.height = pageH;
   }
   gGame = new WebGame;
+  gGame->linkNote = linkNote;
   gGame->canvasW = options.width;
   gGame->canvasH = options.height;
   gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, timed);
@@ -267,6 +271,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["ended"] = gGame->ended;
   j["hidden"] = gGame->hidden;
   j["soundReady"] = gGame->soundReady;
+  j["link"] = gGame->linkNote;
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};

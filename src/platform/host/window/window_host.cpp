@@ -1,4 +1,5 @@
 #include "platform/host/window/window_host.h"
+#include "platform/storage/apart_pref_store.h"
 
 #define GLFW_INCLUDE_ES2
 #include <GLFW/glfw3.h>
@@ -300,6 +301,15 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
     recorder_.reset();
   }
   if (host_) {
+    // A shared level's own record and counts are dropped, never saved: say what they were.
+    if (const ApartPrefStore* apart = host_->apartPrefs(); apart && !apart->lastHeld().empty()) {
+      std::string held;
+      for (const auto& [key, v] : apart->lastHeld())
+        held += (held.empty() ? "" : ", ") + key + "=" +
+                (v.isFloat ? std::to_string(v.f) : std::to_string(v.i));
+      std::fprintf(stderr, "bankshot play: the level played from a file kept apart: %s\n",
+                   held.c_str());
+    }
     host_->Flush();
     TellSaving();
     const SaveProblem saving = host_->prefs().Problem();
