@@ -42,7 +42,9 @@ WEB_LOG=$BUILD_DIR/browser-tests.log
 if ((web_ok)); then
   browser_ok=1
   site=$(cd "${WEB_BUILD_DIR:-build-web}/site" && pwd)
-  (cd tests/web && BANKSHOT_SITE=$site node --test 2>&1) | tee "$WEB_LOG" || browser_ok=0
+  # The links test makes its links with the native binary.
+  bin=$(cd "$BUILD_DIR" && pwd)/bankshot
+  (cd tests/web && BANKSHOT_SITE=$site BANKSHOT_BINARY=$bin node --test 2>&1) | tee "$WEB_LOG" || browser_ok=0
   browser_pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
   browser_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
   browser_pass=${browser_pass:-0} browser_fail=${browser_fail:-1}

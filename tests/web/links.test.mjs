@@ -1,0 +1,119 @@
+// Shared levels by link in the page: a level's link opened in a fresh browser as a phone,
+// its proof replayed before it is called proven, and won by held touches at the proof's aims;
+// a link that is no good starts the game as a plain visit, saying why; and nothing a shared
+// level does reaches the saved game.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { useSite, Player, openTab, FAILURES } from './support.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const BINARY = process.env.BANKSHOT_BINARY || path.join(here, '../../build/bankshot');
+const site = useSite();
+
+const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625, isMobile: true,
+  hasTouch: true };
+
+// The link and its proof's shots, from the designers' tool.
+function linkOf(level) {
+  const link = execFileSync(BINARY, ['link', 'encode', level], { stdio: ['ignore', 'pipe', 'ignore'] })
+    .toString().trim();
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'bankshot-links-'));
+  execFileSync(BINARY, ['link', 'decode', link, '--out', dir], { stdio: 'ignore' });
+  const proof = JSON.parse(readFileSync(path.join(dir, 'solution.json'), 'utf8'));
+  rmSync(dir, { recursive: true });
+  return { link, events: proof.events };
+}
+
+async function onPhone(address, name, body) {
+  const { context, page } = await openTab(site.browser, address, PHONE);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  const warnings = [];
+  page.on('console', (m) => warnings.push(m.text()));
+  const me = new Player(page, await context.newCDPSession(page), true);
+  try {
+    await me.firstFrame();
+    await body(me, warnings);
+    assert.deepEqual(errors, []);
+  } catch (e) {
+    mkdirSync(FAILURES, { recursive: true });
+    const shot = path.join(FAILURES, `links-${name}.png`);
+    await page.screenshot({ path: shot }).catch(() => {});
+    e.message += ` (screenshot ${shot})`;
+    throw e;
+  } finally {
+    await context.close();
+  }
+}
+
+test('a shared level opens from its link on a phone, proven, and held touches win it', async () => {
+  const { link, events } = linkOf('Level7');
+  assert.ok(link.length < 2000, `${link.length} characters`);
+  await onPhone(`${site.url}#${link}`, 'win', async (me) => {
+    const st = await me.status();
+    assert.match(st.link, /^proven: its proof wins with 90 points and three medals$/);
+    await me.scene('shared', 15);
+    // Each shot as the proof aims it, the finger held as a person's is.
+    let clock = events[0].t;
+    for (const e of events) {
+      await me.page.waitForTimeout(Math.max(0, (e.t - clock) * 1000));
+      clock = e.t;
+      if (e.type === 'down') {
+        await me.down(await me.locate(`world:${e.world[0]},${e.world[1]}`));
+        await me.page.waitForTimeout(300);
+      } else if (e.type === 'up') {
+        await me.up();
+      }
+    }
+    const won = await me.until('the shared level won', async () => {
+      const d = await me.dump();
+      return d.apart?.ints.level999 === 3 && d;
+    }, 20);
+    // Its record is held apart; the saved game never sees it.
+    assert.equal(won.scene.name, 'shared');
+    assert.equal(won.prefs.ints.level999, undefined);
+    assert.equal(won.prefs.ints.UltimoNivelJugado, undefined);
+    // The same browser, the plain address: the saved game knows nothing of the shared level.
+    await me.page.waitForTimeout(1000);
+    await me.page.goto(site.url);
+    await me.firstFrame();
+    await me.until('the game running', async () => (await me.status()).time > 1);
+    const d = await me.dump();
+    assert.equal(d.prefs.ints.level999, undefined);
+    assert.equal(d.prefs.ints.UltimoNivelJugado, undefined);
+    assert.equal((await me.status()).link, '');
+  });
+});
+
+test('a link that is no good is left out with its reason, and the game starts as usual', async () => {
+  const { link } = linkOf('Level7');
+  const cases = [
+    ['L1.AAAA', /^refused: the link is refused: the link is cut short or damaged$/],
+    [`L2.${link.slice(3)}`, /newer version of the game \(link version 2; this one reads 1\)/],
+    [link.slice(0, link.length - 6), /cut short or damaged/],
+  ];
+  for (const [text, says] of cases) {
+    await onPhone(`${site.url}#${text}`, 'refused', async (me) => {
+      const st = await me.until('the game running', async () => {
+        const s = await me.status();
+        return s.time > 0.5 && s;
+      });
+      assert.match(st.link, says);
+      assert.notEqual(st.scene, 'shared');
+    });
+  }
+  await onPhone(`${site.url}#../../etc/passwd`, 'not-a-link', async (me, warnings) => {
+    const st = await me.until('the game running', async () => {
+      const s = await me.status();
+      return s.time > 0.5 && s;
+    });
+    assert.equal(st.link, '');
+    assert.ok(warnings.some((w) => /fragment is not a link of this game; left out/.test(w)),
+      warnings.join('\n'));
+  });
+});
