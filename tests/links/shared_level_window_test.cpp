@@ -55,8 +55,10 @@ TEST(SharedLevelWindow, ALinkOpensInTheWindowAndItsProofsAimsWinIt) {
       },
       60))
       << Output("cat " + log);
-  // The level fades in; then each shot as the proof has it, the press held 0.3 s at least.
-  Sleep(2.0);
+  // The level fades in (slowly on a loaded machine, and a press over the fade is lost); then
+  // each shot as the proof has it, the press held 0.3 s at least. Its sentry never moves, so
+  // the wait costs nothing.
+  Sleep(4.0);
   double clock = decoded.proof.front().t, downAt = clock;
   for (const InputEvent& e : decoded.proof) {
     const double due = e.kind == InputEvent::Kind::Up ? std::max(e.t, downAt + 0.3) : e.t;
