@@ -22,7 +22,7 @@ AdManager::~AdManager() = default;
 void AdManager::OnCreate() { _adUnitId = ReadAdSetting(services(), kSettingAdUnitId); }
 
 void AdManager::OnFirstFrame() {
-  bs::SdkHub* hub = bs::FindSdks(world());
+  bs::SdkHub* hub = services().sdks;
   sdk = hub ? &hub->adverts() : nullptr;
   if (sdk) sdk->Initialize([] {});
   LoadInterstitialAd();

@@ -24,7 +24,7 @@ GDPRScript::GDPRScript(const GDPRScript& o)
 GDPRScript::~GDPRScript() = default;
 
 void GDPRScript::OnFirstFrame() {
-  bs::SdkHub* hub = bs::FindSdks(world());
+  bs::SdkHub* hub = services().sdks;
   sdk = hub ? &hub->consent() : nullptr;
   if (!sdk) {
     services().log->Error("consent: no consent SDK in this game");

@@ -107,6 +107,8 @@ const char* kHostScene = R"({"objects": [
      {"type": "SpriteRenderer", "sortingOrder": 0}, {"type": "DataProbe"}]},
   {"name": "High", "position": [4.5, 1], "components": [{"type": "BoxCollider", "size": [1, 1]},
      {"type": "SpriteRenderer", "sortingOrder": 5}, {"type": "DataProbe"}, {"type": "DataProbe", "enabled": false}]},
+  {"name": "Under", "position": [4.5, 1], "components": [{"type": "BoxCollider", "size": [1, 1]},
+     {"type": "SpriteRenderer", "sortingOrder": -1}, {"type": "DataProbe"}]},
   {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
      {"name": "Go", "components": [{"type": "RectElement"}, {"type": "Button",
         "onClick": [{"target": "Low", "component": "DataProbe", "operation": "Bump"}]}]},
@@ -160,6 +162,7 @@ TEST_F(HostScene, PressGoesToTheLiveComponentsOfTheTopmostCollider) {
   h.SetScript(&script);
   h.Run(0.5);
   EXPECT_EQ(Probe("High")->count, 1);     // on top by sorting order
+  EXPECT_EQ(Probe("Under")->count, 0);    // newer, but drawn below
   EXPECT_EQ(Probe("High", 1)->count, 0);  // switched off
   EXPECT_EQ(Probe("Low")->count, 1);      // only the press counts, not the release
 }

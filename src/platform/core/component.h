@@ -71,7 +71,8 @@ enum Hook : uint32_t {
 };
 
 // Base of every component, the engine's own (renderers, colliders) and the game's behaviours.
-// Hooks are no-ops unless overridden; the lifecycle rules live in World.
+// Hooks are no-ops unless overridden; the lifecycle rules live in World, and their order is
+// written out in docs/architecture.md.
 class Component {
  public:
   Component() = default;

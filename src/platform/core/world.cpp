@@ -14,6 +14,21 @@
 namespace bs {
 
 namespace {
+
+// One pass over a hook list. Components that join during the pass wait for the next one, and
+// the bound keeps the pass safe should a hook compact the list.
+template <class Ready, class Hook>
+void RunPass(const std::vector<Component*>& list, Ready ready, Hook hook) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (ready(*c) && c->IsLive()) hook(*c);
+  }
+}
+
+}  // namespace
+
+namespace {
 // Step and due-time comparisons: both sides are sums of the same float steps.
 constexpr double kTimeTolerance = 1e-7;
 
@@ -470,12 +485,8 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = err;
     return false;
   }
-  const std::vector<Component*>& loaded = hookLists_[kLoadedList];
-  const size_t n = loaded.size();
-  for (size_t i = 0; i < n && i < loaded.size(); ++i) {
-    Component* c = loaded[i];
-    if (c->IsLive() && c->created_) c->OnSceneLoaded(activeScene_);
-  }
+  RunPass(hookLists_[kLoadedList], [](const Component& c) { return c.created_; },
+          [&](Component& c) { c.OnSceneLoaded(activeScene_); });
   return true;
 }
 
@@ -505,29 +516,34 @@ void World::RunPendingFirstFrames() {
 void World::PhysicsStep() {
   inStep_ = true;
   RunPendingFirstFrames();
-  // Components joining during the pass wait for the next one; the bound also keeps a pass
-  // safe should a hook compact the lists.
-  const std::vector<Component*>& steppers = hookLists_[kStepList];
-  const size_t n = steppers.size();
-  for (size_t i = 0; i < n && i < steppers.size(); ++i) {
-    Component* c = steppers[i];
-    if (c->started_ && c->IsLive()) c->OnPhysicsStep();
-  }
+  RunPass(hookLists_[kStepList], [](const Component& c) { return c.started_; },
+          [](Component& c) { c.OnPhysicsStep(); });
   physics_->Step(settings_.fixedDeltaTime);
   inStep_ = false;
   ++stepCount_;
 }
 
 void World::Animate(float dt) {
-  const std::vector<Component*>& animated = hookLists_[kAnimateList];
-  const size_t n = animated.size();
-  for (size_t i = 0; i < n && i < animated.size(); ++i) {
-    Component* c = animated[i];
-    if (c->created_ && c->IsLive()) c->OnAnimate(dt);
-  }
+  RunPass(hookLists_[kAnimateList], [](const Component& c) { return c.created_; },
+          [dt](Component& c) { c.OnAnimate(dt); });
 }
 
+// The frame's phases, in order; the host has read the pointer before it (docs/architecture.md).
 void World::Frame(float dt) {
+  BeginFrame(dt);
+  RunDueSteps();
+  RunPendingFirstFrames();
+  RunPointerSystems();
+  RunFrameHooks();
+  scheduler_.RunDue(frameTime_);
+  RunSequences();
+  Animate(dt);
+  FlushDestroys();
+  RunRequestedLoad();
+  EndFrame(dt);
+}
+
+void World::BeginFrame(float dt) {
   frameDelta_ = dt;
   frameTime_ += dt;
   ++frameCount_;
@@ -535,53 +551,54 @@ void World::Frame(float dt) {
   lines.erase(std::remove_if(lines.begin(), lines.end(),
                              [&](const DebugLine& l) { return l.until < frameTime_ - dt; }),
               lines.end());
+}
 
-  // 2. every physics step now due
+void World::RunDueSteps() {
   const double fixed = settings_.fixedDeltaTime;
   while (stepTime_ + fixed <= frameTime_ + kTimeTolerance) {
     stepTime_ += fixed;
     PhysicsStep();
   }
-  // 3. first-frame hooks of objects that appeared since
-  RunPendingFirstFrames();
-  // 4. presses, then the UI
+}
+
+void World::QueueUiAction(std::function<void(World&)> action) {
+  uiActions_.push_back(std::move(action));
+}
+
+void World::RunPointerSystems() {
   if (pressSystem) pressSystem(*this);
   if (uiPointerSystem) uiPointerSystem(*this);
-  // 5. frame hooks
-  {
-    const std::vector<Component*>& framed = hookLists_[kFrameList];
-    const size_t n = framed.size();
-    for (size_t i = 0; i < n && i < framed.size(); ++i) {
-      Component* c = framed[i];
-      if (c->started_ && c->IsLive()) c->OnFrame();
-    }
-  }
-  // 6. delayed calls, 7. sequences, 8. animators
-  scheduler_.RunDue(frameTime_);
-  RunSequences();
-  Animate(dt);
-  // 9. destroys, then a requested scene load
-  FlushDestroys();
-  if (pendingLoad_ >= 0) {
-    int index = pendingLoad_;
-    pendingLoad_ = -1;
-    std::string err;
-    LoadSceneNow(index, &err);
-    // A new scene starts its physics clock at the frame's time.
-    stepTime_ = frameTime_;
-  }
+  // Queued actions are this frame's UI events too, right after the pointer's.
+  if (uiActions_.empty()) return;
+  std::vector<std::function<void(World&)>> actions;
+  actions.swap(uiActions_);
+  for (auto& action : actions) action(*this);
+}
+
+void World::RunFrameHooks() {
+  RunPass(hookLists_[kFrameList], [](const Component& c) { return c.started_; },
+          [](Component& c) { c.OnFrame(); });
+}
+
+void World::RunRequestedLoad() {
+  if (pendingLoad_ < 0) return;
+  int index = pendingLoad_;
+  pendingLoad_ = -1;
+  std::string err;
+  LoadSceneNow(index, &err);
+  // A new scene starts its physics clock at the frame's time.
+  stepTime_ = frameTime_;
+}
+
+void World::EndFrame(float dt) {
   for (auto& sys : afterFrameSystems) sys(*this);
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
 }
 
 void World::Quit() {
-  const std::vector<Component*>& quitters = hookLists_[kQuitList];
-  const size_t n = quitters.size();
-  for (size_t i = 0; i < n && i < quitters.size(); ++i) {
-    Component* c = quitters[i];
-    if (c->created_ && c->IsLive()) c->OnQuit();
-  }
+  RunPass(hookLists_[kQuitList], [](const Component& c) { return c.created_; },
+          [](Component& c) { c.OnQuit(); });
   if (services_.prefs) services_.prefs->Flush();
   if (services_.quit) services_.quit->Request();
 }

@@ -36,7 +36,7 @@ using SceneLoaderFn =
     std::function<bool(World& world, const SceneEntry& entry, std::string* error)>;
 
 // Everything a running game needs on one thread: objects, the frame loop, scenes, physics.
-// The frame order is written once, in Frame().
+// The frame order is written once, in Frame(); docs/architecture.md walks it phase by phase.
 class World {
  public:
   World(const Registry& registry, Services services);
@@ -120,15 +120,18 @@ class World {
   bool SceneLoadPending() const { return pendingLoad_ >= 0; }
 
   // ---- The frame ----
-  // One frame of length dt: input must already be in pointer(); see the contract.
+  // One frame of length dt: input must already be in pointer() (docs/architecture.md).
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
   bool QuitRequested() const;
 
-  // Systems installed by engine modules for their frame phases.
-  std::function<void(World&)> pressSystem;                     // phase 4, press hooks
-  std::function<void(World&)> uiPointerSystem;                 // phase 4, after press hooks
-  std::vector<std::function<void(World&)>> afterFrameSystems;  // after phase 9, before draw
+  // Systems installed by engine modules for their frame phases (docs/architecture.md says who).
+  std::function<void(World&)> pressSystem;                     // pointer phase: press hooks
+  std::function<void(World&)> uiPointerSystem;                 // pointer phase, after presses
+  std::vector<std::function<void(World&)>> afterFrameSystems;  // end of the frame, before draw
+  // A UI event of the next frame that no pointer made (a script's click or slider move): run
+  // in the pointer phase right after the UI system's own events, then dropped.
+  void QueueUiAction(std::function<void(World&)> action);
 
   // Debug lines drawn this frame (development aid; drawn only when a flag asks).
   void DrawDebugLine(Vec3 from, Vec3 to, Color color, float duration = 0.f);
@@ -149,7 +152,14 @@ class World {
   void RunCreateHooks(Object* o);
   void OnActivated(Object* o);
   void OnDeactivated(Object* o);
+  // The frame's phases, in the order Frame() runs them.
+  void BeginFrame(float dt);
+  void RunDueSteps();
   void RunPendingFirstFrames();
+  void RunPointerSystems();
+  void RunFrameHooks();
+  void RunRequestedLoad();
+  void EndFrame(float dt);
   void PhysicsStep();
   void RunSequences();
   void Animate(float dt);
@@ -185,6 +195,7 @@ class World {
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameSpare_;  // see RunPendingFirstFrames
   std::vector<Object*> destroyQueue_;
+  std::vector<std::function<void(World&)>> uiActions_;  // see QueueUiAction
   std::vector<Object*> moved_, changed_;  // see TakeChanges
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
   std::vector<std::unique_ptr<Object>> templateParts_;  // template children

@@ -163,21 +163,10 @@ void HeadlessHost::RunFrame() {
   // the copy before the game does.
   if (pointer_) w.pointer() = pointer_->Poll(frameTime);
   if (SdkHub* sdks = Sdks()) sdks->FilterPointer(w.pointer());
-  std::vector<InputEvent> actions;
-  if (script_) actions = script_->TakeDueActions(frameTime);
-  if (actions.empty()) {
-    w.Frame(dt);
-    NoteSaves(dt);
-    return;
-  }
-  // Scripted clicks are UI events of this frame: they come right after the real ones.
-  std::function<void(World&)> ui = w.uiPointerSystem;
-  w.uiPointerSystem = [&](World& world) {
-    if (ui) ui(world);
-    for (const InputEvent& e : actions) ApplyAction(e);
-  };
+  if (script_)
+    for (InputEvent& e : script_->TakeDueActions(frameTime))
+      w.QueueUiAction([this, e = std::move(e)](World&) { ApplyAction(e); });
   w.Frame(dt);
-  w.uiPointerSystem = ui;
   NoteSaves(dt);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/render/viewport.h"
 
 namespace bs {
@@ -41,6 +42,11 @@ Vec2 WorldToScreen(World& world, Vec2 w) {
 }
 
 void InstallPressSystem(World& world) {
+  // A finger presses what it sees: the collider whose own sprite is drawn on top.
+  world.physics().sortKey = [](const Object& o) {
+    const SpriteRenderer* s = o.GetComponent<SpriteRenderer>();
+    return s ? s->sortingOrder : 0;
+  };
   world.pressSystem = [](World& w) {
     if (!w.pointer().pressedThisFrame) return;
     const Vec2 at = ScreenToWorld(w, w.pointer().screenPosition);

@@ -131,8 +131,8 @@ class PhysicsWorld {
   void OnObjectRemoved(Object& o);
   void Clear();
 
-  // Drawing order of an object for point queries (the sprite sorting order); set by the
-  // render module. Without it, later colliders count as on top.
+  // Drawing order of an object for point queries (its sprite's sorting order); the hosts'
+  // press system sets it (host/press_system.cpp). Without it, later colliders count as on top.
   std::function<int(const Object&)> sortKey;
 
   struct Impl;

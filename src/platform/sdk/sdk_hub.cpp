@@ -1,23 +1,10 @@
 #include "platform/sdk/sdk_hub.h"
 
-#include <map>
-#include <mutex>
 
 #include "platform/core/world.h"
 #include "platform/services/log.h"
 
 namespace bs {
-namespace {
-
-// Which hub belongs to which world. Only attaching and the hub's end change it.
-std::mutex gHubsMutex;
-std::map<const World*, SdkHub*>& Hubs() {
-  static std::map<const World*, SdkHub*> hubs;
-  return hubs;
-}
-
-}  // namespace
-
 SdkHub::SdkHub(const World& world, const SdkOptions& options)
     : worker_(std::make_unique<SdkWorker>(options.threaded)),
       waitForCallbacks_(options.waitForCallbacks) {
@@ -33,14 +20,6 @@ SdkHub::SdkHub(const World& world, const SdkOptions& options)
 }
 
 SdkHub::~SdkHub() {
-  {
-    std::lock_guard<std::mutex> lock(gHubsMutex);
-    for (auto it = Hubs().begin(); it != Hubs().end(); ++it)
-      if (it->second == this) {
-        Hubs().erase(it);
-        break;
-      }
-  }
   // The worker goes first: no callback may run into SDKs that are gone.
   worker_.reset();
 }
@@ -116,10 +95,8 @@ nlohmann::json SdkHub::Describe() const {
 SdkHub& AttachSdks(World& world, const SdkOptions& options, std::string* error) {
   if (SdkHub* existing = FindSdks(world)) return *existing;
   auto hub = std::make_shared<SdkHub>(world, options);
-  {
-    std::lock_guard<std::mutex> lock(gHubsMutex);
-    Hubs()[&world] = hub.get();
-  }
+  // Components reach it through the world's services, as they reach the store.
+  world.mutableServices().sdks = hub.get();
   if (!hub->creativesError().empty()) {
     if (world.services().log)
       world.services().log->Error("house adverts: " + hub->creativesError());
@@ -130,11 +107,7 @@ SdkHub& AttachSdks(World& world, const SdkOptions& options, std::string* error) 
   return *hub;
 }
 
-SdkHub* FindSdks(const World& world) {
-  std::lock_guard<std::mutex> lock(gHubsMutex);
-  auto it = Hubs().find(&world);
-  return it == Hubs().end() ? nullptr : it->second;
-}
+SdkHub* FindSdks(const World& world) { return world.services().sdks; }
 
 std::string CreativesPath(const std::string& contentDir) {
   return contentDir + "/ads/creatives.json";

@@ -8,6 +8,7 @@ class Random;
 class Settings;
 class Reachability;
 class Quit;
+class SdkHub;
 
 // What the engine hands to the game. Plain pointers: the host owns every
 // service and outlives every scene.
@@ -18,6 +19,9 @@ struct Services {
   Settings* settings = nullptr;
   Reachability* net = nullptr;
   Quit* quit = nullptr;
+  // The advert and consent services; set when the host attaches them (AttachSdks), which
+  // makes the world their owner.
+  SdkHub* sdks = nullptr;
 };
 
 }  // namespace bs
