@@ -8,6 +8,8 @@
 #include "leveltools/solution.h"
 #include "links/level_link.h"
 #include "links/level_scene.h"
+#include "platform/host/command_args.h"
+#include "platform/input/scripted_pointer.h"
 #include "platform/storage/file_write.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: bankshot link encode LEVEL [--solution FILE] [--site URL]\n"
+    "       bankshot link replay LEVEL --input FILE [--seed N] [--site URL]\n"
     "       bankshot link decode LINK [--out DIR]\n";
 
 int Encode(int argc, char** argv, const std::string& contentDir) {
@@ -60,6 +63,42 @@ int Encode(int argc, char** argv, const std::string& contentDir) {
   return 0;
 }
 
+// A recorded game of a level as a replay's link: the level by its number when it is one of
+// 1-80, else the level itself.
+int Replay(int argc, char** argv, const std::string& contentDir) {
+  std::string levelArg, input, site, seed = "1";
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--input" && i + 1 < argc) input = argv[++i];
+    else if (a == "--seed" && i + 1 < argc) seed = argv[++i];
+    else if (a == "--site" && i + 1 < argc) site = argv[++i];
+    else if (a.rfind("--", 0) == 0)
+      return std::cerr << "bankshot link: unknown option or missing value: " << a << "\n" << kUsage, 2;
+    else if (levelArg.empty()) levelArg = a;
+    else return std::cerr << "bankshot link: one level only\n" << kUsage, 2;
+  }
+  if (levelArg.empty() || input.empty()) return std::cerr << kUsage, 2;
+  links::ReplayLink r;
+  if (!bs::ParseSeedArg(seed, &r.seed)) return std::cerr << "bankshot link: --seed needs a whole number\n", 2;
+  lt::LevelRef ref;
+  std::string err;
+  if (!lt::ResolveLevel(levelArg, contentDir, &ref, &err))
+    return std::cerr << "bankshot link: " << err << "\n", 1;
+  if (ref.buildIndex >= 1 && ref.buildIndex <= 80) {
+    r.levelNumber = ref.buildIndex;
+  } else if (!links::LevelFromScene(contentDir, ref.file, &r.level, nullptr, &err)) {
+    return std::cerr << "bankshot link: " << ref.label << ": " << err << "\n", 1;
+  }
+  if (!bs::LoadInputScript(input, &r.events, &err)) return std::cerr << "bankshot link: " << err << "\n", 1;
+  if (std::string p = links::EventsProblem(r.events, links::Limits::kMaxReplayEvents); !p.empty())
+    return std::cerr << "bankshot link: " << input << ": " << p << "\n", 1;
+  const std::string text = links::EncodeReplayLink(r);
+  std::cout << site << (site.empty() ? "" : "#") << text << "\n";
+  std::cerr << "link: replay of " << ref.label << ", " << r.events.size() << " input events: "
+            << text.size() << " characters\n";
+  return 0;
+}
+
 int Decode(int argc, char** argv) {
   std::string text, outDir;
   for (int i = 0; i < argc; ++i) {
@@ -71,8 +110,30 @@ int Decode(int argc, char** argv) {
     else return std::cerr << "bankshot link: one link only\n" << kUsage, 2;
   }
   if (text.empty()) return std::cerr << kUsage, 2;
-  links::LevelLink link;
   std::string err;
+  if (links::LinkKind(text) == 'R') {
+    // A replay: its input script (and its level, when it is not one of 1-80) and the sim's
+    // command that plays it.
+    links::ReplayLink r;
+    if (!links::DecodeReplayLink(text, &r, &err))
+      return std::cerr << "bankshot link: the link is refused: " << err << "\n", 1;
+    const std::string dir = outDir.empty() ? "." : outDir;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::string script = (fs::path(dir) / "replay.json").string();
+    std::string scene = std::to_string(r.levelNumber);
+    if (!r.levelNumber) {
+      scene = (fs::path(dir) / "level.json").string();
+      if (!bs::WriteWholeFile(scene, links::LevelSceneText(r.level, "A shared level, from a replay's link."), &err))
+        return std::cerr << "bankshot link: " << err << "\n", 1;
+    }
+    if (!bs::WriteWholeFile(script, links::EventsScriptText(r.events, "A replay, from its link."), &err))
+      return std::cerr << "bankshot link: " << err << "\n", 1;
+    std::cout << "bankshot sim " << scene << " --input " << script << " --seed " << r.seed
+              << "\n";
+    return 0;
+  }
+  links::LevelLink link;
   if (!links::DecodeLevelLink(text, &link, &err))
     return std::cerr << "bankshot link: the link is refused: " << err << "\n", 1;
   const std::string scene = links::LevelSceneText(link.level, "A shared level, from its link.");
@@ -121,6 +182,7 @@ int RunLinkCommand(int argc, char** argv, const std::string& contentDir) {
   if (sub == "--help" || sub == "-h") return std::cout << kUsage, 0;
   if (sub == "encode") return Encode(argc - 1, argv + 1, contentDir);
   if (sub == "decode") return Decode(argc - 1, argv + 1);
+  if (sub == "replay") return Replay(argc - 1, argv + 1, contentDir);
   std::cerr << "bankshot link: unknown subcommand \"" << sub << "\"\n" << kUsage;
   return 2;
 }

@@ -321,3 +321,36 @@ TEST(LevelLink, TheToolsGoBetweenFilesAndLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelLink, AReplaysLinkPlaysTheRecordedGameBackExactly) {
+  const std::string bin = BANKSHOT_BINARY, dir = Scratch(), content = BANKSHOT_CONTENT_DIR;
+  // A game as the window records it: screen points, moves while aiming.
+  const std::string rec = dir + "/rec.json";
+  std::ofstream(rec) << R"({"events": [
+    {"t": 0.5, "type": "down", "screen": [700.25, 300.5]},
+    {"t": 0.6, "type": "move", "screen": [1050.37, 260.01]},
+    {"t": 0.9, "type": "up", "screen": [1050.37, 260.01]}]})";
+  for (const std::string& level : {std::string("7"), content + "/levels/test_patrol.json"}) {
+    SCOPED_TRACE(level);
+    auto link = bs::test::RunCommand(bin + " link replay " + level + " --input " + rec + " --seed 5", dir + "/l");
+    ASSERT_EQ(link.code, 0) << link.err;
+    const std::string text = link.out.substr(0, link.out.find('\n'));
+    auto dec = bs::test::RunCommand(bin + " link decode '" + text + "' --out " + dir + "/r", dir + "/d");
+    ASSERT_EQ(dec.code, 0) << dec.err;
+    const std::string sim = dec.out.substr(0, dec.out.find('\n'));
+    EXPECT_NE(sim.find("--seed 5"), std::string::npos) << sim;
+    auto replayed = bs::test::RunCommand(bin + sim.substr(std::string("bankshot").size()) + " --seconds 4",
+                                         dir + "/a");
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    const std::string scene = level == "7" ? "7" : dir + "/r/level.json";
+    auto direct = bs::test::RunCommand(bin + " sim " + scene + " --input " + rec +
+                                           " --seed 5 --seconds 4",
+                                       dir + "/b");
+    ASSERT_EQ(direct.code, 0) << direct.err;
+    EXPECT_EQ(replayed.out, direct.out);
+  }
+}
+
+}  // namespace
