@@ -190,7 +190,8 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   host.Run(a.seconds);
   host.Flush();
   if (!WriteDump(bs::DumpHost(host), a.dump, &error)) return Fail(error);
-  const bs::SaveProblem saving = host.prefs().Problem();
+  // Either store: the preferences' problem first.
+  const bs::SaveProblem saving = host.saveNotice().Problem();
   if (!saving.empty()) return Fail("progress could not be saved: " + saving.detail);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/render/debug_line.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -461,7 +462,7 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = "no scene with build index " + std::to_string(buildIndex);
     return false;
   }
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -594,13 +595,19 @@ void World::EndFrame(float dt) {
   for (auto& sys : afterFrameSystems) sys(*this);
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
+  if (services_.additions) services_.additions->Tick(frameTime_);
 }
 
 void World::Quit() {
   RunPass(hookLists_[kQuitList], [](const Component& c) { return c.created_; },
           [](Component& c) { c.OnQuit(); });
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   if (services_.quit) services_.quit->Request();
+}
+
+void World::FlushStores() {
+  if (services_.prefs) services_.prefs->Flush();
+  if (services_.additions) services_.additions->Flush();
 }
 
 bool World::QuitRequested() const { return services_.quit && services_.quit->Requested(); }

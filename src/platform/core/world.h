@@ -123,6 +123,8 @@ class World {
   // One frame of length dt: input must already be in pointer() (docs/architecture.md).
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
+  // Writes both stores now if anything changed (scene loads, quit).
+  void FlushStores();
   bool QuitRequested() const;
 
   // Systems installed by engine modules for their frame phases (docs/architecture.md says who).

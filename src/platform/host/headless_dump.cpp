@@ -8,6 +8,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/services/log.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -96,6 +97,17 @@ Json DumpHost(HeadlessHost& host) {
           {"sdks", FindSdks(w) ? FindSdks(w)->Describe() : Json(nullptr)},
           {"saving", DumpSaving(host)},
           {"scriptProblems", host.scriptProblems()}};
+  // Only when the additions hold something, so a game that never used them dumps as before.
+  if (!host.additions().Entries().empty()) {
+    Json ints = Json::object(), strings = Json::object();
+    for (const auto& [key, v] : host.additions().Entries()) {
+      if (v.isString)
+        strings[key] = v.s;
+      else
+        ints[key] = v.i;
+    }
+    out["additions"] = {{"ints", ints}, {"strings", strings}};
+  }
   // A shared level's writes, held apart from the store above (window and page only).
   if (const ApartPrefStore* a = host.apartPrefs(); a && a->apart()) out["apart"] = prefs(a->held());
   return out;

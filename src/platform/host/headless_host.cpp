@@ -13,6 +13,7 @@
 #include "platform/services/reachability.h"
 #include "platform/services/settings.h"
 #include "platform/storage/apart_pref_store.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/file_pref_store.h"
 #include "platform/storage/file_write.h"
@@ -41,11 +42,14 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
     } else if (lock_->state() == DataFolderLock::State::Held) {
       RemoveStaleTemporaries(PrefsFilePath(dir));
       RemoveStaleTemporaries(ConsentFilePath(dir));
+      RemoveStaleTemporaries(AdditionsFilePath(dir));
     }
     // Unlockable (the folder cannot even be made): saving is tried, and its failure shown.
     prefs_ = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly);
+    additions_ = std::make_unique<AdditionsStore>(AdditionsFilePath(dir), log_.get(), readOnly);
   } else {
     prefs_ = std::make_unique<MemoryPrefStore>();
+    additions_ = std::make_unique<AdditionsStore>();
   }
   random_ = std::make_unique<Random>(options_.seed);
   net_ = std::make_unique<Reachability>(settings_.get());
@@ -53,6 +57,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   if (options_.keepSceneFilesApart) apart_ = std::make_unique<ApartPrefStore>(prefs_.get());
   Services s;
   s.prefs = &gamePrefs();
+  s.additions = additions_.get();
   s.log = log_.get();
   s.random = random_.get();
   s.settings = settings_.get();
@@ -67,6 +72,7 @@ HeadlessHost::~HeadlessHost() {
   // The world goes while the services it was handed still exist.
   world_.reset();
   if (prefs_) prefs_->Flush();
+  if (additions_) additions_->Flush();
 }
 
 bool HeadlessHost::LoadContent(std::string* error) {
@@ -237,10 +243,11 @@ bool HeadlessHost::QuitRequested() const { return quit_->Requested(); }
 
 void HeadlessHost::Flush() {
   prefs_->Flush();
+  additions_->Flush();
   NoteSaves(0);
 }
 
-void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(*prefs_, dt); }
+void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(*prefs_, *additions_, dt); }
 
 bool HeadlessHost::DataFolderInUse() const {
   return lock_ && lock_->state() == DataFolderLock::State::InUse;

@@ -15,6 +15,7 @@ namespace bs {
 
 class Log;
 class PrefStore;
+class AdditionsStore;
 class Random;
 class Settings;
 class Reachability;
@@ -91,6 +92,7 @@ class HeadlessHost {
   PrefStore& gamePrefs();
   // With keepSceneFilesApart: what the scene now playing has written, held apart.
   const ApartPrefStore* apartPrefs() const { return apart_.get(); }
+  AdditionsStore& additions() { return *additions_; }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }
   // Problems met playing the script (a click on a missing button, say), in order.
@@ -110,6 +112,7 @@ class HeadlessHost {
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<ApartPrefStore> apart_;
+  std::unique_ptr<AdditionsStore> additions_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;
   std::unique_ptr<Quit> quit_;

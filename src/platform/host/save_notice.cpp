@@ -1,9 +1,18 @@
 #include "platform/host/save_notice.h"
 
+#include "platform/storage/additions_store.h"
+
 namespace bs {
 
-void SaveNotice::Update(const PrefStore& prefs, double dt) {
-  problem_ = prefs.Problem();
+void SaveNotice::Update(const PrefStore& prefs, double dt) { Update(prefs.Problem(), dt); }
+
+void SaveNotice::Update(const PrefStore& prefs, const AdditionsStore& additions, double dt) {
+  SaveProblem p = prefs.Problem();
+  Update(p.empty() ? additions.Problem() : std::move(p), dt);
+}
+
+void SaveNotice::Update(SaveProblem problem, double dt) {
+  problem_ = std::move(problem);
   if (problem_.empty()) {
     failing_ = false;
     visible_ = false;

@@ -6,6 +6,8 @@
 
 namespace bs {
 
+class AdditionsStore;
+
 // The player's one warning that progress is being lost: "Progress could not be saved: ...",
 // shown for a few seconds when saving starts to fail and not again until a save has
 // succeeded and then failed anew. Every host (headless, window, browser) keeps one, so
@@ -14,8 +16,10 @@ class SaveNotice {
  public:
   static constexpr double kShowSeconds = 6.0;
 
-  // After each frame of `dt` seconds, with the store as it now is.
+  // After each frame of `dt` seconds, with the stores as they now are; the preferences'
+  // problem comes first.
   void Update(const PrefStore& prefs, double dt);
+  void Update(const PrefStore& prefs, const AdditionsStore& additions, double dt);
 
   bool Visible() const { return visible_; }
   // The words on screen while visible; the last ones shown otherwise.
@@ -26,6 +30,8 @@ class SaveNotice {
   const SaveProblem& Problem() const { return problem_; }
 
  private:
+  void Update(SaveProblem problem, double dt);
+
   SaveProblem problem_;
   std::string text_;
   bool failing_ = false;

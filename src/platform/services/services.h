@@ -3,6 +3,7 @@
 namespace bs {
 
 class PrefStore;
+class AdditionsStore;
 class Log;
 class Random;
 class Settings;
@@ -14,6 +15,7 @@ class SdkHub;
 // service and outlives every scene.
 struct Services {
   PrefStore* prefs = nullptr;
+  AdditionsStore* additions = nullptr;  // the game's additions: tips seen, switches, drafts
   Log* log = nullptr;
   Random* random = nullptr;
   Settings* settings = nullptr;

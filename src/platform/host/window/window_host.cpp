@@ -312,7 +312,7 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
     }
     host_->Flush();
     TellSaving();
-    const SaveProblem saving = host_->prefs().Problem();
+    const SaveProblem saving = host_->saveNotice().Problem();
     if (!saving.empty()) {
       ok = false;
       // Said once already when it started, unless it has changed since.
