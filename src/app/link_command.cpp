@@ -8,7 +8,9 @@
 #include "leveltools/solution.h"
 #include "links/level_link.h"
 #include "links/level_scene.h"
+#include "links/shared_levels.h"
 #include "platform/host/command_args.h"
+#include "platform/host/headless_host.h"
 #include "platform/input/scripted_pointer.h"
 #include "platform/storage/file_write.h"
 
@@ -170,6 +172,8 @@ bool WriteLinkFiles(const std::string& text, LinkFiles* out, std::string* error)
   std::string tmpl = (fs::temp_directory_path(ec) / "bankshot-link-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) return *error = "cannot make a temporary folder for the link", false;
   out->dir = tmpl;
+  out->link = text.substr(text.rfind('#') == std::string::npos ? 0 : text.rfind('#') + 1);
+  out->sharedId = links::SharedLevelId(link.level);
   out->level = (fs::path(tmpl) / "shared.json").string();
   out->solution = (fs::path(tmpl) / "shared.solution.json").string();
   return bs::WriteWholeFile(out->level, links::LevelSceneText(link.level, "A shared level."), error) &&
@@ -185,6 +189,12 @@ int RunLinkCommand(int argc, char** argv, const std::string& contentDir) {
   if (sub == "replay") return Replay(argc - 1, argv + 1, contentDir);
   std::cerr << "bankshot link: unknown subcommand \"" << sub << "\"\n" << kUsage;
   return 2;
+}
+
+void KeepSharedLevel(bs::HeadlessHost& host, const LinkFiles& files) {
+  if (files.sharedId.empty()) return;
+  links::RememberSharedLevel(host.additions(), files.sharedId, files.link);
+  links::WatchSharedLevel(host, files.sharedId);
 }
 
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
@@ -230,7 +240,10 @@ bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& co
   spec.events = sol.events;
   spec.confirm = true;
   const lt::RunResult run = lt::RunLevel(contentDir, ref, spec);
-  if (run.outcome == lt::Outcome::Won && run.medals == 3)
+  const bool proven = run.outcome == lt::Outcome::Won && run.medals == 3;
+  // Only a level shown as proven joins the shared levels.
+  if (!proven) files->sharedId.clear();
+  if (proven)
     *verdict = "proven: its proof wins with " + std::to_string(run.score) +
                " points and three medals";
   else

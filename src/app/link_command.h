@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+namespace bs {
+class HeadlessHost;
+}
+
 // `bankshot link encode|decode ...` (docs/editor.md).
 int RunLinkCommand(int argc, char** argv, const std::string& contentDir);
 
@@ -9,6 +13,8 @@ int RunLinkCommand(int argc, char** argv, const std::string& contentDir);
 // the tools that take files. False with the reason for a person.
 struct LinkFiles {
   std::string dir, level, solution;
+  std::string sharedId;  // a level's link: its entry among the shared levels
+  std::string link;      // the link as given
   ~LinkFiles();
 };
 bool WriteLinkFiles(const std::string& link, LinkFiles* out, std::string* error);
@@ -16,6 +22,8 @@ bool WriteLinkFiles(const std::string& link, LinkFiles* out, std::string* error)
 // `bankshot play --link LINK ...`: the arguments for the window with the link's level in place
 // of `--link` (its proof replayed first, and `verdict` saying whether it is proven), or a
 // replay's level, seed and input. `files` keeps the level's files while the window plays.
+// With `files.sharedId` set, what the host needs to keep a proven shared level's medals.
+void KeepSharedLevel(bs::HeadlessHost& host, const LinkFiles& files);
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
                      std::vector<std::string>* out, LinkFiles* files, std::string* verdict,
                      std::string* error);

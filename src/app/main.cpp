@@ -53,7 +53,8 @@ int Play(int argc, char** argv) {
     std::vector<char*> v;
     for (std::string& a : with) v.push_back(a.data());
     return bs::RunWindow(static_cast<int>(v.size()), v.data(), ContentDir(), RegisterAllComponents,
-                         bs::GameArtMakers());
+                         bs::GameArtMakers(),
+                         [&files](bs::HeadlessHost& host) { KeepSharedLevel(host, files); });
   }
   return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers());
 #else

@@ -50,5 +50,6 @@ int main(int argc, char** argv) {
   std::vector<char*> v;
   for (std::string& a : args) v.push_back(a.data());
   return bs::RunWeb(static_cast<int>(v.size()), v.data(), "/content", RegisterForThePage,
-                    bs::GameArtMakers("/baked"), startFile, note);
+                    bs::GameArtMakers("/baked"), startFile, note,
+                    [](bs::HeadlessHost& host) { KeepSharedLevel(host, files); });
 }

@@ -8,6 +8,8 @@
 #include "leveltools/solution.h"
 #include "links/level_link.h"
 #include "links/level_scene.h"
+#include "links/shared_levels.h"
+#include "platform/storage/additions_store.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/headless_host.h"
 #include "platform/storage/apart_pref_store.h"
@@ -45,6 +47,7 @@ TEST(SharedLevelStore, ItsRecordAndStatisticsNeverReachThePlayersStore) {
     o.keepSceneFilesApart = true;
     bs::HeadlessHost host(o, Types);
     ASSERT_TRUE(host.LoadContent(&err)) << err;
+    links::WatchSharedLevel(host, "abc");
     host.prefs().SetInt("level1", 2);
     host.prefs().SetFloat("SoundVolume", 0.25f);
     before = host.prefs().Entries();
@@ -64,6 +67,11 @@ TEST(SharedLevelStore, ItsRecordAndStatisticsNeverReachThePlayersStore) {
     EXPECT_EQ(host.gamePrefs().GetInt("level999", -1), -1);
     host.Flush();
   }
+  {
+    // Its medals are its own, in the additions.
+    bs::AdditionsStore kept(bs::AdditionsFilePath(Scratch() + "/data"), nullptr);
+    EXPECT_EQ(kept.GetInt("shared.abc.medals"), 3);
+  }
   // What is on disk is what was there before the shared level.
   bs::HeadlessOptions o;
   o.contentDir = kContent;
@@ -77,6 +85,45 @@ TEST(SharedLevelStore, ItsRecordAndStatisticsNeverReachThePlayersStore) {
     EXPECT_EQ(after.at(k).i, v.i) << k;
     EXPECT_EQ(after.at(k).f, v.f) << k;
   }
+}
+
+TEST(SharedLevelStore, SharedLevelsAreListedWithTheirBestMedals) {
+  bs::AdditionsStore store;
+  links::Level a, b;
+  b.ammo = 3;
+  const std::string ia = links::SharedLevelId(a), ib = links::SharedLevelId(b);
+  EXPECT_NE(ia, ib);
+  // The same level with another proof is the same entry.
+  links::LevelLink withProof{a, {}};
+  bs::InputEvent down;
+  down.kind = bs::InputEvent::Kind::Down;
+  down.hasPosition = down.worldPosition = true;
+  withProof.proof.push_back(down);
+  links::LevelLink back;
+  std::string err;
+  ASSERT_TRUE(links::DecodeLevelLink(links::EncodeLevelLink(withProof), &back, &err)) << err;
+  EXPECT_EQ(links::SharedLevelId(back.level), ia);
+
+  links::RememberSharedLevel(store, ia, "L1.a");
+  links::RememberSharedLevel(store, ib, "L1.b");
+  links::KeepSharedMedals(store, ia, 2);
+  links::KeepSharedMedals(store, ia, 1);  // never lowered
+  links::KeepSharedMedals(store, ib, 9);  // bounded
+  links::RememberSharedLevel(store, ia, "L1.a");  // opened again: newest, medals kept
+  auto list = links::SharedLevels(store);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].id, ib);
+  EXPECT_EQ(list[0].medals, 3);
+  EXPECT_EQ(list[1].id, ia);
+  EXPECT_EQ(list[1].medals, 2);
+  EXPECT_EQ(list[1].link, "L1.a");
+  // The oldest go past the cap, with their medals.
+  for (int i = 0; i < links::kMaxSharedLevels; ++i)
+    links::RememberSharedLevel(store, "x" + std::to_string(i), "L1.x");
+  list = links::SharedLevels(store);
+  EXPECT_EQ(list.size(), static_cast<size_t>(links::kMaxSharedLevels));
+  EXPECT_FALSE(store.Has("shared." + ib + ".medals"));
+  EXPECT_FALSE(store.Has("shared." + ia + ".link"));
 }
 
 TEST(SharedLevelStore, HeldValuesLayOverTheStoreAndGoWhenLeft) {

@@ -8,6 +8,7 @@
 #include "leveltools/level_run.h"
 #include "leveltools/solution.h"
 #include "links/level_link.h"
+#include "links/shared_levels.h"
 #include "support/run_command.h"
 #include "support/scratch.h"
 #include "support/x_server.h"
@@ -87,6 +88,10 @@ TEST(SharedLevelWindow, ALinkOpensInTheWindowAndItsProofsAimsWinIt) {
       << said;
   // Won with three medals, and kept apart: nothing of it in the saved game.
   EXPECT_NE(said.find("level999=3"), std::string::npos) << said;
+  // Its own medals, among the shared levels.
+  const std::string shared = links::SharedLevelId(decoded.level);
+  const std::string additions = Output("cat " + data + "/additions.json 2>/dev/null");
+  EXPECT_NE(additions.find("\"shared." + shared + ".medals\": 3"), std::string::npos) << additions;
   const std::string prefs = Output("cat " + data + "/prefs.json 2>/dev/null");
   EXPECT_EQ(prefs.find("level999"), std::string::npos) << prefs;
   EXPECT_EQ(prefs.find("UltimoNivelJugado"), std::string::npos) << prefs;

@@ -87,6 +87,10 @@ test('a shared level opens from its link on a phone, proven, and held touches wi
     assert.equal(d.prefs.ints.level999, undefined);
     assert.equal(d.prefs.ints.UltimoNivelJugado, undefined);
     assert.equal((await me.status()).link, '');
+    // It is among the shared levels, with its own three medals, after the reload.
+    const medals = Object.entries(d.additions?.ints ?? {}).filter(([k]) => /^shared\.[0-9a-f]{16}\.medals$/.test(k));
+    assert.deepEqual(medals.map(([, v]) => v), [3], JSON.stringify(d.additions));
+    assert.equal(d.additions.strings[medals[0][0].replace('.medals', '.link')], link);
   });
 });
 

@@ -92,6 +92,7 @@ class HeadlessHost {
   PrefStore& gamePrefs();
   // With keepSceneFilesApart: what the scene now playing has written, held apart.
   const ApartPrefStore* apartPrefs() const { return apart_.get(); }
+  ApartPrefStore* apartPrefs() { return apart_.get(); }
   AdditionsStore& additions() { return *additions_; }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }

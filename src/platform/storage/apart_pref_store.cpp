@@ -30,11 +30,13 @@ float ApartPrefStore::GetFloat(const std::string& key, float def) const {
 void ApartPrefStore::SetInt(const std::string& key, int value) {
   if (!apart_) return base_->SetInt(key, value);
   held_[key] = {false, value, 0.f};
+  if (heldHook_) heldHook_(key, held_[key]);
 }
 
 void ApartPrefStore::SetFloat(const std::string& key, float value) {
   if (!apart_) return base_->SetFloat(key, value);
   held_[key] = {true, 0, value};
+  if (heldHook_) heldHook_(key, held_[key]);
 }
 
 void ApartPrefStore::DeleteAll() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "platform/storage/pref_store.h"
@@ -15,6 +16,10 @@ class ApartPrefStore : public PrefStore {
   explicit ApartPrefStore(PrefStore* base) : base_(base) {}
 
   void SetApart(bool apart);
+  // Told of every value held apart as it is written (a shared level's medal record, say).
+  void SetHeldHook(std::function<void(const std::string&, const PrefValue&)> hook) {
+    heldHook_ = std::move(hook);
+  }
   bool apart() const { return apart_; }
   // What the game wrote while apart, sorted by key; and what it had written when it was
   // last apart, kept after going back.
@@ -36,6 +41,7 @@ class ApartPrefStore : public PrefStore {
   bool apart_ = false;
   bool cleared_ = false;  // a delete-all while apart hides the base
   std::map<std::string, PrefValue> held_, last_;
+  std::function<void(const std::string&, const PrefValue&)> heldHook_;
 };
 
 }  // namespace bs

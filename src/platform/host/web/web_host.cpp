@@ -166,7 +166,8 @@ void Frame() {
 
 int RunWeb(int argc, char** argv, const std::string& contentDir,
            const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
-           const std::string& startFile, const std::string& linkNote) {
+           const std::string& startFile, const std::string& linkNote,
+           std::function<void(HeadlessHost&)> prepareHost) {
   std::vector<char*> args;
   std::string dataFlag = "--data-dir", dataDir = "/data";
   args.push_back(dataFlag.data());
@@ -186,6 +187,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     options.scene.clear();
   }
   if (!startFile.empty()) options.scene = startFile;
+  options.prepareHost = std::move(prepareHost);
   bs_web_mark("main");
   // Each start-up step is marked on the page's timeline, for the browser test's figures.
   ArtMakers timed = art;

@@ -6,6 +6,10 @@
 #include "platform/host/art_makers.h"
 
 namespace bs {
+class HeadlessHost;
+}
+
+namespace bs {
 
 // The game in a browser page: the window's session, driven by the page's animation frames
 // instead of a loop of its own, sized to the page, played by touch or mouse, its saved game
@@ -15,6 +19,7 @@ namespace bs {
 // played instead of the page's scene; `linkNote` is what became of the link, for the page.
 int RunWeb(int argc, char** argv, const std::string& contentDir,
            const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
-           const std::string& startFile = "", const std::string& linkNote = "");
+           const std::string& startFile = "", const std::string& linkNote = "",
+           std::function<void(HeadlessHost&)> prepareHost = {});
 
 }  // namespace bs

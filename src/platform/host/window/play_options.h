@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bs {
+
+class HeadlessHost;
 
 // `bankshot play` options (docs/window.md).
 struct PlayOptions {
@@ -19,6 +22,9 @@ struct PlayOptions {
   bool debugLines = false;
   bool fullscreen = false;
   int width = 1280, height = 720;
+  // Called with the host once it is made, before the first scene: the game's own additions
+  // (a shared level's medals) hook in here.
+  std::function<void(HeadlessHost&)> prepareHost;
 
   // Scripted runs step 1/60 s frames so they come out the same every time.
   bool FixedStep() const { return !screenshot.empty() || !input.empty(); }

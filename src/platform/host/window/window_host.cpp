@@ -169,6 +169,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
                                          : std::string();
   host_ = std::make_unique<HeadlessHost>(ho, registerTypes_);
   if (!host_->LoadContent(error)) return false;
+  if (options_.prepareHost) options_.prepareHost(*host_);
   Phase("content");
 
   // The host attaches the advert and consent services; the window draws their overlays.
@@ -404,9 +405,11 @@ void WindowSession::OnMouseButton(int button, int action) {
 void WindowSession::OnCursor(double x, double y) { mouse_.OnMove(CursorToFramebuffer(x, y)); }
 
 int RunWindow(int argc, char** argv, const std::string& contentDir,
-              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
+              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
+              std::function<void(HeadlessHost&)> prepareHost) {
   PlayOptions options;
   const std::string bad = ParsePlayArgs(argc, argv, &options);
+  options.prepareHost = std::move(prepareHost);
   if (bad == "help") {
     std::cout << kPlayUsage;
     return 0;
