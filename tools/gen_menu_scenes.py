@@ -257,7 +257,17 @@ def home():
         button(p + "/Levels", "Levels", [0, -40], [520, 120], [show(p, False)], font=56),
         button(p + "/Options", "Options", [0, -190], [520, 120], go("Options"), font=56),
         button(p + "/Statistics", "Statistics", [0, -340], [520, 120], go("Stats"), font=56),
+        create(p + "/Create"),
     ])
+
+
+def create(path):
+    """The level editor's entry, in the corner: the exit animation, then the editor."""
+    b = button(path, "Create", [700, -420], [320, 120],
+               [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
+                bind(path, "CargarEditor", "Cargar")], font=56)
+    b["components"].append({"type": "CargarEditor"})
+    return b
 
 
 def main_menu():

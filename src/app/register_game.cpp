@@ -4,6 +4,7 @@
 #include "ads/register_ads.h"
 #include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
+#include "editor/editor.h"
 #include "level/register_level.h"
 #include "menus/register_menus.h"
 #include "platform/data/registry.h"
@@ -20,4 +21,5 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterAdsComponents(registry);
   RegisterLevelComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterEditorComponents(registry);
 }

@@ -85,7 +85,7 @@ const char* WallSprite(int chapter) {
   return chapter >= 0 && chapter <= 8 ? k[chapter] : k[0];
 }
 
-std::string LevelSceneText(const Level& l, const std::string& comment) {
+std::string LevelSceneText(const Level& l, const std::string& comment, bool backToEditor) {
   const char* wall = WallSprite(l.chapter);
   Json overrides = Json::object();
   Json objects = Json::array();
@@ -134,6 +134,8 @@ std::string LevelSceneText(const Level& l, const std::string& comment) {
     objects.push_back({{"name", name}, {"template", "AmmoBox"}, {"position", P(l.boxes[i].x, l.boxes[i].y)}});
     overrides[name + "#AmmoBox"] = {{"ammoExtra", l.boxes[i].ammo}};
   }
+  if (backToEditor)
+    objects.push_back({{"name", "BackToEditor"}, {"components", Json::array({{{"type", "VolverEditor"}}})}});
   Json templates = Json::array({"templates/enemy.json"});
   if (!l.boxes.empty()) templates.push_back("templates/ammo.json");
   // Sorted, as overrides apply in key order.

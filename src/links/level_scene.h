@@ -8,8 +8,9 @@
 
 namespace links {
 
-// The scene file's text; `comment` goes in its "comment".
-std::string LevelSceneText(const Level& level, const std::string& comment);
+// The scene file's text; `comment` goes in its "comment". A level tried from the editor goes
+// back to it once won or lost.
+std::string LevelSceneText(const Level& level, const std::string& comment, bool backToEditor = false);
 
 // The level a scene file describes, read from the scene as the game loads it. False with
 // the reason when it holds what a link cannot (a turning bar, a walk, a wall that vanishes);
