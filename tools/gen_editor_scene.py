@@ -22,7 +22,8 @@ COLUMN = [("Wall", "AddWall"), ("Enemy", "AddEnemy"), ("Box", "AddBox"), ("Delet
           ("Patrol", "Patrol"), ("Speed", "Speed")]
 BAR = [("Back", "Back"), ("Undo", "Undo"), ("Redo", "Redo"), ("Ammo -", "AmmoDown"),
        ("Ammo +", "AmmoUp"), ("Bounce -", "BouncesDown"), ("Bounce +", "BouncesUp"),
-       ("React", "Reaction"), ("Look", "NextLook"), ("Draft", "NextDraft"), ("Try", "Try")]
+       ("React", "Reaction"), ("Look", "NextLook"), ("Draft", "NextDraft"), ("Try", "Try"),
+       ("Prove", "Prove"), ("Share", "Share")]
 
 
 def button(name, label, pos, size, op):
@@ -37,7 +38,7 @@ def button(name, label, pos, size, op):
                      {"target": "Editor", "component": "Editor", "operation": op}]}],
         "children": [{"name": "Label", "components": [
             {"type": "RectElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "text": label, "fontSize": 34, "color": [1, 1, 1, 1]}]}]}
+            {"type": "Text", "text": label, "fontSize": 30, "color": [1, 1, 1, 1]}]}]}
 
 
 def sprite(name, sprite_name, pos, size=None, order=0, z=0):
@@ -53,7 +54,7 @@ def scene():
         col, row = i % 2, i // 2
         tools.append(button(op, label, [672 + 192 * col, 470 - 144 * row], [180, 132], op))
     for i, (label, op) in enumerate(BAR):
-        tools.append(button(op, label, [-860 + 172 * i, -432], [164, 132], op))
+        tools.append(button(op, label, [-876 + 146 * i, -432], [140, 132], op))
     text = lambda name, pos, size, t: {"name": name, "position": pos, "components": [
         {"type": "RectElement", "size": size},
         {"type": "Text", "text": t, "fontSize": 26, "color": [1, 0.86, 0.35, 1], "alignment": "left"}]}
@@ -80,10 +81,14 @@ def scene():
             {"name": "Editor", "components": [
                 {"type": "Editor", "wallTemplate": "@EdWall", "enemyTemplate": "@EdEnemy",
                  "boxTemplate": "@EdBox", "markTemplate": "@EdMark", "gunman": "Gunman",
-                 "background": "Background", "infoText": "Canvas/Info", "statusText": "Canvas/Status"}]},
+                 "background": "Background", "infoText": "Canvas/Info", "statusText": "Canvas/Status",
+                 "proveLabel": "Canvas/Tools/Prove/Label", "progressBar": "Canvas/Progress"}]},
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 text("Info", [-745, 480], [420, 50], ""),
                 text("Status", [-745, 420], [420, 50], ""),
+                {"name": "Progress", "position": [-960, -346], "scale": [0, 1], "components": [
+                    {"type": "RectElement", "pivot": [0, 0.5], "size": [1536, 14]},
+                    {"type": "Image", "color": [1, 0.86, 0.35, 1]}]},
                 {"name": "Tools", "components": [
                     {"type": "RectElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}],
                  "children": tools}]},

@@ -9,7 +9,9 @@
 #include "app/art_dump_command.h"
 #include "app/game_art.h"
 #include "app/level_tools_command.h"
+#include "app/editor_prover.h"
 #include "app/link_command.h"
+#include "leveltools/parallel.h"
 #include "app/sim_command.h"
 
 #if defined(BANKSHOT_HAS_WINDOW) && __has_include("platform/host/window/window_host.h")
@@ -66,6 +68,17 @@ int Play(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The editor's Prove: beside the window's frames; in the frame that asks in the sim, whose
+  // runs are the same every time.
+  const bool window = argc < 2 || std::strcmp(argv[1], "play") == 0;
+  Editor::SetProver(
+      [window](const links::Level& l, const std::function<void(long)>& tried) {
+        return ProveEditedLevel(ContentDir(), l, tried, window ? lt::DefaultJobs() : 1);
+      },
+      window);
+  // The window shows a link it makes here (the sim's standard output is its dump).
+  if (window)
+    Editor::SetSharer([](const std::string& link) { std::cout << "bankshot play: shared link: " << link << std::endl; });
   if (argc < 2) return Play(0, nullptr);
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {

@@ -1,8 +1,12 @@
 #include "editor/editor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "level/level_control.h"
 #include "links/level_scene.h"
@@ -72,7 +76,105 @@ links::Level Fresh() {
   return l;
 }
 
+Editor::Prover& TheProver() {
+  static Editor::Prover p;
+  return p;
+}
+bool gProveBeside = false;
+std::function<void(const std::string&)>& TheSharer() {
+  static std::function<void(const std::string&)> s;
+  return s;
+}
+
 }  // namespace
+
+// A proof under way: on a thread of its own, or done at once.
+struct Editor::Proving {
+  std::atomic<int> tried{0};
+  std::atomic<bool> done{false};
+  std::atomic<bool> cancelled{false};
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  Proof result;
+  std::thread thread;
+  ~Proving() {
+    if (thread.joinable()) thread.detach();  // a cancelled search ends at its budget
+  }
+};
+
+void Editor::SetProver(Prover prover, bool beside) {
+  TheProver() = std::move(prover);
+  gProveBeside = beside;
+}
+
+void Editor::SetSharer(std::function<void(const std::string&)> sharer) { TheSharer() = std::move(sharer); }
+
+void Editor::Prove() {
+  if (proving_) {
+    // Cancel: the answer, when it comes, is left unread.
+    proving_->cancelled = true;
+    proving_.reset();
+    proofState = 0;
+    if (statusText) statusText->text = "Proof cancelled";
+    if (proveLabel) proveLabel->text = "Prove";
+    if (progressBar) progressBar->SetLocalScale({0.f, 1.f, 1.f});
+    return;
+  }
+  if (!TheProver()) {
+    if (statusText) statusText->text = "Proving is not in this build";
+    return;
+  }
+  if (std::string p = links::LevelProblem(level_); !p.empty()) {
+    proofState = 3;
+    if (statusText) statusText->text = "Cannot prove: " + p;
+    return;
+  }
+  SaveDraft();
+  auto job = std::make_shared<Proving>();
+  proving_ = job;
+  proofState = 1;
+  candidatesTried = 0;
+  if (proveLabel) proveLabel->text = "Cancel";
+  if (statusText) statusText->text = "Proving...";
+  const links::Level level = level_;
+  auto run = [job, level] {
+    job->result = TheProver()(level, [job](long n) { job->tried = static_cast<int>(n); });
+    job->done = true;
+  };
+  if (gProveBeside) job->thread = std::thread(run);
+  else run();
+}
+
+void Editor::FinishProof(const Proof& p) {
+  proving_.reset();
+  if (proveLabel) proveLabel->text = "Prove";
+  candidatesTried = p.candidates;
+  if (progressBar) progressBar->SetLocalScale({p.proven ? 1.f : 0.f, 1.f, 1.f});
+  if (!p.proven) {
+    proofState = 3;
+    proven_ = false;
+    if (statusText) statusText->text = "Not proven: " + p.why;
+    return;
+  }
+  // The thresholds come from the win found, as the designed levels' do.
+  level_.thresholds = p.thresholds;
+  proof_ = p.events;
+  proven_ = true;
+  proofState = 2;
+  SaveDraft();
+  if (statusText)
+    statusText->text = "Proven: " + std::to_string(p.thresholds[2]) + " points, " +
+                       std::to_string(p.candidates) + " tried";
+}
+
+void Editor::Share() {
+  if (!proven_) {
+    if (statusText) statusText->text = "Prove the level before sharing it";
+    return;
+  }
+  shareLink = links::EncodeLevelLink({level_, proof_});
+  if (TheSharer()) TheSharer()(shareLink);
+  if (statusText) statusText->text = "Link made: " + std::to_string(shareLink.size()) + " characters";
+}
 
 void Editor::OnFirstFrame() {
   if (bs::Object* c = world().FindWithTag("MainCamera")) cam = c->GetComponent<bs::Camera>();
@@ -88,6 +190,19 @@ bs::Vec2 Editor::PointerWorld() const {
 }
 
 void Editor::OnFrame() {
+  if (proving_) {
+    candidatesTried = proving_->tried;
+    const double used = std::chrono::duration<double>(std::chrono::steady_clock::now() - proving_->start).count();
+    if (progressBar)
+      progressBar->SetLocalScale({static_cast<float>(std::min(1.0, used / kProveBudget)), 1.f, 1.f});
+    if (statusText && !proving_->done)
+      statusText->text = "Proving... " + std::to_string(candidatesTried) + " tried";
+    if (proving_->done) {
+      if (proving_->thread.joinable()) proving_->thread.join();
+      const Proof result = proving_->result;  // FinishProof lets the job go
+      FinishProof(result);
+    }
+  }
   const bs::PointerState& p = world().pointer();
   const bs::Vec2 at = PointerWorld();
   const bool inArena = at.x > kMinX - 0.3f && at.x < kMaxX + 0.3f && at.y > kMinY - 0.3f &&
@@ -173,6 +288,9 @@ void Editor::MoveTo(bs::Vec2 at) {
 }
 
 void Editor::Change() {
+  // A changed level is a level not proven.
+  proven_ = false;
+  if (proofState == 2) proofState = 0;
   undo_.push_back(level_);
   if (undo_.size() > 200) undo_.erase(undo_.begin());
   redo_.clear();
@@ -299,6 +417,7 @@ void Editor::NextLook() {
 void Editor::NextDraft() {
   SaveDraft();
   draft = draft % kDrafts + 1;
+  proven_ = false;
   undo_.clear();
   redo_.clear();
   kind_ = Kind::None, index_ = -1;
@@ -317,6 +436,7 @@ void Editor::Clear() {
 
 void Editor::Undo() {
   if (undo_.empty()) return;
+  proven_ = false;
   redo_.push_back(level_);
   level_ = undo_.back();
   undo_.pop_back();
@@ -326,6 +446,7 @@ void Editor::Undo() {
 
 void Editor::Redo() {
   if (redo_.empty()) return;
+  proven_ = false;
   undo_.push_back(level_);
   level_ = redo_.back();
   redo_.pop_back();
@@ -452,6 +573,11 @@ void RegisterEditorComponents(bs::Registry& reg) {
       .Field("background", &Editor::background)
       .Field("infoText", &Editor::infoText)
       .Field("statusText", &Editor::statusText)
+      .Field("proveLabel", &Editor::proveLabel)
+      .Field("progressBar", &Editor::progressBar)
+      .Private("proofState", &Editor::proofState)
+      .Private("candidatesTried", &Editor::candidatesTried)
+      .Private("shareLink", &Editor::shareLink)
       .Private("walls", &Editor::walls)
       .Private("enemies", &Editor::enemies)
       .Private("boxes", &Editor::boxes)
@@ -471,7 +597,8 @@ void RegisterEditorComponents(bs::Registry& reg) {
            {"Reaction", &Editor::Reaction}, {"AmmoUp", &Editor::AmmoUp}, {"AmmoDown", &Editor::AmmoDown},
            {"BouncesUp", &Editor::BouncesUp}, {"BouncesDown", &Editor::BouncesDown},
            {"NextLook", &Editor::NextLook}, {"NextDraft", &Editor::NextDraft}, {"Clear", &Editor::Clear},
-           {"Undo", &Editor::Undo}, {"Redo", &Editor::Redo}, {"Try", &Editor::Try}, {"Back", &Editor::Back}})
+           {"Undo", &Editor::Undo}, {"Redo", &Editor::Redo}, {"Try", &Editor::Try},
+           {"Prove", &Editor::Prove}, {"Share", &Editor::Share}, {"Back", &Editor::Back}})
     b.Op(name, fn);
   reg.Add<CargarEditor>("CargarEditor").Op("Cargar", &CargarEditor::Cargar).Op("CargaEditor", &CargarEditor::CargaEditor);
   reg.Add<VolverEditor>("VolverEditor").Field("tiempo", &VolverEditor::tiempo).Op("Volver", &VolverEditor::Volver);

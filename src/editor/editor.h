@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,22 @@ class Text;
 // level is kept at once in its draft's slot of the additions store.
 class Editor : public bs::Component {
  public:
+  // What proving a level found: the solver's search, then the checker's rules.
+  struct Proof {
+    bool proven = false;
+    std::string why;  // for the player: why it cannot be shared
+    std::vector<bs::InputEvent> events;
+    std::array<int, 3> thresholds{};
+    int candidates = 0;
+  };
+  using Prover = std::function<Proof(const links::Level&, const std::function<void(long)>& tried)>;
+  // Set by the program that links the level tools; `beside` runs it on a thread of its own so
+  // frames go on (the window), else in the frame that asks (the page, the sim).
+  static void SetProver(Prover prover, bool beside);
+  // Given each link that Share makes (the page puts it in its address).
+  static void SetSharer(std::function<void(const std::string&)> sharer);
+  static constexpr double kProveBudget = 60;
+
   bs::Object* wallTemplate = nullptr;
   bs::Object* enemyTemplate = nullptr;
   bs::Object* boxTemplate = nullptr;
@@ -25,6 +43,8 @@ class Editor : public bs::Component {
   bs::Object* background = nullptr;
   bs::Text* infoText = nullptr;    // ammunition, bounces, draft
   bs::Text* statusText = nullptr;  // the piece picked, or what went wrong
+  bs::Text* proveLabel = nullptr;  // "Prove", or "Cancel" while proving
+  bs::Object* progressBar = nullptr;  // its width is the share of the search's time used
 
   void OnFirstFrame() override;
   void OnFrame() override;
@@ -53,6 +73,8 @@ class Editor : public bs::Component {
   void Undo();
   void Redo();
   void Try();
+  void Prove();
+  void Share();
   void Back();
 
   const links::Level& level() const { return level_; }
@@ -74,6 +96,12 @@ class Editor : public bs::Component {
   void Turn(int degrees);
   void Size(int dw, int dh);
 
+  void FinishProof(const Proof& p);
+  struct Proving;
+  std::shared_ptr<Proving> proving_;
+  bool proven_ = false;
+  std::vector<bs::InputEvent> proof_;
+
   links::Level level_;
   std::vector<links::Level> undo_, redo_;
   std::vector<bs::Object*> pieces_;
@@ -92,6 +120,9 @@ class Editor : public bs::Component {
   std::string selected;
   int undoDepth = 0, redoDepth = 0;
   std::string draftLink;
+  std::string shareLink;  // the last link Share made
+  int proofState = 0;     // 0 none, 1 proving, 2 proven, 3 refused
+  int candidatesTried = 0;
 };
 
 // On the main menu's Create button: opens the editor a second later, as the menu's other

@@ -21,10 +21,10 @@ std::map<std::string, std::pair<int, int>> Buttons() {
   const char* column[] = {"AddWall", "AddEnemy", "AddBox", "Delete", "TurnLeft", "TurnRight",
                           "Longer", "Shorter", "Thicker", "Thinner", "Patrol", "Speed"};
   const char* bar[] = {"Back", "Undo", "Redo", "AmmoDown", "AmmoUp", "BouncesDown", "BouncesUp",
-                       "Reaction", "NextLook", "NextDraft", "Try"};
+                       "Reaction", "NextLook", "NextDraft", "Try", "Prove", "Share"};
   std::map<std::string, std::pair<int, int>> at;
   for (int i = 0; i < 12; ++i) at[column[i]] = {960 + 672 + 192 * (i % 2), 540 + 470 - 144 * (i / 2)};
-  for (int i = 0; i < 11; ++i) at[bar[i]] = {960 - 860 + 172 * i, 540 - 432};
+  for (int i = 0; i < 13; ++i) at[bar[i]] = {960 - 876 + 146 * i, 540 - 432};
   return at;
 }
 
@@ -167,6 +167,51 @@ TEST(Editor, TheMainMenusCreateOpensItAndTryPlaysTheLevelThenComesBack) {
   EXPECT_EQ(EditorFields(after)["enemies"], 1);
   // The try was won: its record is the level played from a file's.
   EXPECT_EQ(after["prefs"]["ints"].value("level999", 0), 3) << after["prefs"].dump();
+}
+
+}  // namespace
+
+namespace {
+
+std::string StatusText(const Json& dump) {
+  for (const Json& o : dump["objects"])
+    if (o["path"] == "Canvas/Status") return o["components"][1]["fields"].value("text", "");
+  return "";
+}
+
+TEST(Editor, ProveFindsAWinChecksItAndShareMakesALinkThatChecks) {
+  Script s;
+  s.Press("AddEnemy").Press("Share").Press("Prove").Wait(1.0).Press("Share");
+  const Json d = Sim("Editor", s, "prove");
+  const Json f = EditorFields(d);
+  EXPECT_EQ(f["proofState"], 2) << StatusText(d);
+  EXPECT_GT(f["candidatesTried"].get<int>(), 0);
+  const std::string link = f.value("shareLink", "");
+  ASSERT_FALSE(link.empty()) << StatusText(d);
+  EXPECT_NE(StatusText(d).find("Link made"), std::string::npos) << StatusText(d);
+  links::LevelLink l;
+  std::string err;
+  ASSERT_TRUE(links::DecodeLevelLink(link, &l, &err)) << err;
+  // Thresholds from the win found: one enemy of 50 and two shots left over.
+  EXPECT_EQ(l.level.thresholds, (std::array<int, 3>{50, 70, 90}));
+  EXPECT_FALSE(l.proof.empty());
+  const auto check = bs::test::RunCommand(std::string(BANKSHOT_BINARY) + " check '" + link + "' --jobs 2",
+                                          Scratch() + "/check");
+  EXPECT_EQ(check.code, 0) << check.out << check.err;
+}
+
+TEST(Editor, ALevelThatCannotBeProvenSaysWhyAndIsNotShared) {
+  // The enemy dragged into the wall's middle.
+  Script s;
+  s.Press("AddWall").Press("Thicker").Press("Thicker").Press("AddEnemy").Drag(5, 0, 0, 0)
+      .Press("Prove").Wait(1.0);
+  EXPECT_EQ(StatusText(Sim("Editor", s, "refused")), "Not proven: Enemy1: overlaps Wall1 at the start");
+  s.Press("Share");
+  const Json d = Sim("Editor", s, "refuse");
+  const Json f = EditorFields(d);
+  EXPECT_EQ(f["proofState"], 3);
+  EXPECT_EQ(f.value("shareLink", ""), "");
+  EXPECT_NE(StatusText(d).find("Prove the level before sharing it"), std::string::npos) << StatusText(d);
 }
 
 }  // namespace
