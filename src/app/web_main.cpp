@@ -1,8 +1,11 @@
 // The bankshot page: the game in the browser host, its content, atlas and glyphs preloaded.
+#include <emscripten.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/editor_prover.h"
 #include "app/game_art.h"
 #include "app/link_command.h"
 #include "app/register_game.h"
@@ -18,7 +21,28 @@ void RegisterForThePage(bs::Registry& registry) {
 
 }  // namespace
 
+// A link the editor makes goes into the page's address (so the browser's own Share and the
+// address bar carry it) and, where the page may, onto the clipboard.
+void ShareInThePage(const std::string& link) {
+  // The block is JavaScript, which a C++ formatter breaks.
+  // clang-format off
+  EM_ASM({
+    var link = UTF8ToString($0);
+    history.replaceState(null, '', location.pathname + location.search + '#' + link);
+    try { if (navigator.clipboard) navigator.clipboard.writeText(location.href).catch(function () {}); } catch (e) {}
+    console.log('bankshot: shared link ' + link);
+  }, link.c_str());
+  // clang-format on
+}
+
 int main(int argc, char** argv) {
+  // No threads in the page: Prove runs in the frame that asks, on one thread.
+  Editor::SetProver(
+      [](const links::Level& l, const std::function<void(long)>& tried) {
+        return ProveEditedLevel("/content", l, tried, 1);
+      },
+      false);
+  Editor::SetSharer(ShareInThePage);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::vector<std::string> with;
   std::string startFile, note;

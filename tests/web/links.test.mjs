@@ -9,7 +9,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { useSite, Player, openTab, FAILURES } from './support.mjs';
+import { useSite, Player, openTab, FAILURES, object, answerConsent } from './support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const BINARY = process.env.BANKSHOT_BINARY || path.join(here, '../../build/bankshot');
@@ -119,5 +119,87 @@ test('a link that is no good is left out with its reason, and the game starts as
     assert.equal(st.link, '');
     assert.ok(warnings.some((w) => /fragment is not a link of this game; left out/.test(w)),
       warnings.join('\n'));
+  });
+});
+
+function editorFields(dump) {
+  return object(dump, 'Editor').components.find((c) => c.type === 'Editor').fields;
+}
+
+// Drags with a held finger from one world point to another, as a person moves a piece.
+async function drag(me, from, to) {
+  const a = await me.locate(`world:${from[0]},${from[1]}`);
+  const b = await me.locate(`world:${to[0]},${to[1]}`);
+  await me.down(a);
+  for (let i = 1; i <= 6; ++i) {
+    await me.page.waitForTimeout(40);
+    await me.move({ x: a.x + (b.x - a.x) * i / 6, y: a.y + (b.y - a.y) * i / 6 });
+  }
+  await me.page.waitForTimeout(150);
+  await me.up();
+  await me.page.waitForTimeout(200);
+}
+
+test('a level made on a phone is proven, shared, and won from its link in a fresh browser', async () => {
+  let link = '';
+  await onPhone(site.url, 'make', async (me) => {
+    await answerConsent(me);
+    await me.until('the home page', async () => object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+    // Every control the finger touches is at least 48 CSS pixels each way.
+    await me.press('Canvas/Home/Create');
+    await me.scene('Editor', 15, 0.5);
+    for (const tool of ['AddWall', 'Prove', 'Share', 'Undo', 'TurnLeft']) {
+      const r = await me.hook('bs_web_locate', `Canvas/Tools/${tool}`);
+      assert.ok(r.w >= 48 && r.h >= 48, `${tool} is ${r.w}x${r.h} CSS px`);
+    }
+    // Gunman, two enemies and two walls, each placed with a finger.
+    await drag(me, [-6, -3], [-6, -2]);
+    await me.press('Canvas/Tools/AddEnemy');
+    await drag(me, [5, 0], [5, 3]);
+    await me.press('Canvas/Tools/AddEnemy');
+    await drag(me, [5, 0], [6, -1]);
+    await me.press('Canvas/Tools/AddWall');
+    await drag(me, [0, 0], [0, 4]);
+    await me.press('Canvas/Tools/AddWall');
+    await drag(me, [0, 0], [-2, -4.5]);
+    let f = editorFields(await me.dump());
+    assert.deepEqual([f.walls, f.enemies], [2, 2]);
+    await me.press('Canvas/Tools/Prove');
+    f = await me.until('the proof', async () => {
+      const e = editorFields(await me.dump());
+      return e.proofState >= 2 && e;
+    }, 180);
+    assert.equal(f.proofState, 2, JSON.stringify(f));
+    await me.press('Canvas/Tools/Share');
+    f = await me.until('the link', async () => {
+      const e = editorFields(await me.dump());
+      return e.shareLink && e;
+    });
+    link = f.shareLink;
+    assert.ok(link.length < 2000, `${link.length} characters`);
+    // The page's address now carries it.
+    assert.equal(await me.page.evaluate(() => location.hash), `#${link}`);
+  });
+
+  // A friend opens it in a browser of their own.
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'bankshot-links-'));
+  execFileSync(BINARY, ['link', 'decode', link, '--out', dir], { stdio: 'ignore' });
+  const { events } = JSON.parse(readFileSync(path.join(dir, 'solution.json'), 'utf8'));
+  rmSync(dir, { recursive: true });
+  await onPhone(`${site.url}#${link}`, 'play-made', async (me) => {
+    assert.match((await me.status()).link, /^proven: /);
+    await me.scene('shared', 15);
+    let clock = events[0].t;
+    for (const e of events) {
+      await me.page.waitForTimeout(Math.max(0, (e.t - clock) * 1000));
+      clock = e.t;
+      if (e.type === 'down') {
+        await me.down(await me.locate(`world:${e.world[0]},${e.world[1]}`));
+        await me.page.waitForTimeout(300);
+      } else if (e.type === 'up') {
+        await me.up();
+      }
+    }
+    await me.until('the made level won', async () => (await me.dump()).apart?.ints.level999 === 3, 30);
   });
 });
