@@ -22,7 +22,8 @@ COLUMN = [("Wall", "AddWall"), ("Enemy", "AddEnemy"), ("Box", "AddBox"), ("Delet
           ("Patrol", "Patrol"), ("Speed", "Speed")]
 BAR = [("Back", "Back"), ("Undo", "Undo"), ("Redo", "Redo"), ("Ammo -", "AmmoDown"),
        ("Ammo +", "AmmoUp"), ("Bounce -", "BouncesDown"), ("Bounce +", "BouncesUp"),
-       ("React", "Reaction"), ("Look", "NextLook"), ("Draft", "NextDraft"), ("Try", "Try"),
+       ("React", "Reaction"), ("Look", "NextLook"), ("Draft", "NextDraft"), ("Copy", "Copy"),
+       ("Try", "Try"),
        ("Prove", "Prove"), ("Share", "Share")]
 
 
@@ -38,7 +39,7 @@ def button(name, label, pos, size, op):
                      {"target": "Editor", "component": "Editor", "operation": op}]}],
         "children": [{"name": "Label", "components": [
             {"type": "RectElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-            {"type": "Text", "text": label, "fontSize": 30, "color": [1, 1, 1, 1]}]}]}
+            {"type": "Text", "text": label, "fontSize": 28, "color": [1, 1, 1, 1]}]}]}
 
 
 def sprite(name, sprite_name, pos, size=None, order=0, z=0):
@@ -54,7 +55,7 @@ def scene():
         col, row = i % 2, i // 2
         tools.append(button(op, label, [672 + 192 * col, 470 - 144 * row], [180, 132], op))
     for i, (label, op) in enumerate(BAR):
-        tools.append(button(op, label, [-876 + 146 * i, -432], [140, 132], op))
+        tools.append(button(op, label, [-884 + 136 * i, -432], [130, 132], op))
     text = lambda name, pos, size, t: {"name": name, "position": pos, "components": [
         {"type": "RectElement", "size": size},
         {"type": "Text", "text": t, "fontSize": 26, "color": [1, 0.86, 0.35, 1], "alignment": "left"}]}

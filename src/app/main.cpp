@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
   // The editor's Prove: beside the window's frames; in the frame that asks in the sim, whose
   // runs are the same every time.
   const bool window = argc < 2 || std::strcmp(argv[1], "play") == 0;
+  Editor::SetContentDir(ContentDir());
   Editor::SetProver(
       [window](const links::Level& l, const std::function<void(long)>& tried) {
         return ProveEditedLevel(ContentDir(), l, tried, window ? lt::DefaultJobs() : 1);

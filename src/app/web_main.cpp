@@ -37,6 +37,7 @@ void ShareInThePage(const std::string& link) {
 
 int main(int argc, char** argv) {
   // No threads in the page: Prove runs in the frame that asks, on one thread.
+  Editor::SetContentDir("/content");
   Editor::SetProver(
       [](const links::Level& l, const std::function<void(long)>& tried) {
         return ProveEditedLevel("/content", l, tried, 1);

@@ -18,6 +18,8 @@
 #include "platform/storage/additions_store.h"
 #include "platform/storage/file_write.h"
 #include "platform/ui/text.h"
+#include "state/pref_keys.h"
+#include "platform/storage/pref_store.h"
 
 namespace {
 
@@ -81,6 +83,10 @@ Editor::Prover& TheProver() {
   return p;
 }
 bool gProveBeside = false;
+std::string& TheContentDir() {
+  static std::string d;
+  return d;
+}
 std::function<void(const std::string&)>& TheSharer() {
   static std::function<void(const std::string&)> s;
   return s;
@@ -104,6 +110,31 @@ struct Editor::Proving {
 void Editor::SetProver(Prover prover, bool beside) {
   TheProver() = std::move(prover);
   gProveBeside = beside;
+}
+
+void Editor::SetContentDir(std::string dir) { TheContentDir() = std::move(dir); }
+
+void Editor::Copy() {
+  // The next level after the last copied that the player has opened and a link can hold.
+  if (TheContentDir().empty()) return;
+  const bs::PrefStore& prefs = *services().prefs;
+  for (int step = 1; step <= 80; ++step) {
+    const int n = (copyOf + step - 1) % 80 + 1;
+    if (n > 1 && prefs.GetInt(LevelKey(n - 1), 0) < 1) continue;  // not opened yet
+    const bs::SceneEntry* e = world().sceneList().ByIndex(n);
+    if (!e) continue;
+    links::Level l;
+    std::string why;
+    if (!links::LevelFromScene(TheContentDir(), TheContentDir() + "/" + e->file, &l, nullptr, &why)) continue;
+    Change();
+    level_ = l;
+    copyOf = n;
+    kind_ = Kind::None, index_ = -1;
+    Changed();
+    if (statusText) statusText->text = "A copy of level " + std::to_string(n);
+    return;
+  }
+  if (statusText) statusText->text = "No level opened yet can be copied";
 }
 
 void Editor::SetSharer(std::function<void(const std::string&)> sharer) { TheSharer() = std::move(sharer); }
@@ -578,6 +609,7 @@ void RegisterEditorComponents(bs::Registry& reg) {
       .Private("proofState", &Editor::proofState)
       .Private("candidatesTried", &Editor::candidatesTried)
       .Private("shareLink", &Editor::shareLink)
+      .Private("copyOf", &Editor::copyOf)
       .Private("walls", &Editor::walls)
       .Private("enemies", &Editor::enemies)
       .Private("boxes", &Editor::boxes)
@@ -596,7 +628,7 @@ void RegisterEditorComponents(bs::Registry& reg) {
            {"Thinner", &Editor::Thinner}, {"Patrol", &Editor::Patrol}, {"Speed", &Editor::Speed},
            {"Reaction", &Editor::Reaction}, {"AmmoUp", &Editor::AmmoUp}, {"AmmoDown", &Editor::AmmoDown},
            {"BouncesUp", &Editor::BouncesUp}, {"BouncesDown", &Editor::BouncesDown},
-           {"NextLook", &Editor::NextLook}, {"NextDraft", &Editor::NextDraft}, {"Clear", &Editor::Clear},
+           {"NextLook", &Editor::NextLook}, {"NextDraft", &Editor::NextDraft}, {"Copy", &Editor::Copy}, {"Clear", &Editor::Clear},
            {"Undo", &Editor::Undo}, {"Redo", &Editor::Redo}, {"Try", &Editor::Try},
            {"Prove", &Editor::Prove}, {"Share", &Editor::Share}, {"Back", &Editor::Back}})
     b.Op(name, fn);

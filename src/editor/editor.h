@@ -34,6 +34,8 @@ class Editor : public bs::Component {
   // Given each link that Share makes (the page puts it in its address).
   static void SetSharer(std::function<void(const std::string&)> sharer);
   static constexpr double kProveBudget = 60;
+  // Where the content is, for copies of the designed levels.
+  static void SetContentDir(std::string dir);
 
   bs::Object* wallTemplate = nullptr;
   bs::Object* enemyTemplate = nullptr;
@@ -69,6 +71,7 @@ class Editor : public bs::Component {
   void BouncesDown();
   void NextLook();
   void NextDraft();
+  void Copy();
   void Clear();
   void Undo();
   void Redo();
@@ -122,6 +125,7 @@ class Editor : public bs::Component {
   std::string draftLink;
   std::string shareLink;  // the last link Share made
   int proofState = 0;     // 0 none, 1 proving, 2 proven, 3 refused
+  int copyOf = 0;         // the level last copied
   int candidatesTried = 0;
 };
 

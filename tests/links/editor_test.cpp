@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "links/level_link.h"
+#include "links/level_scene.h"
 #include "support/run_command.h"
 #include "support/scratch.h"
 
@@ -21,10 +22,10 @@ std::map<std::string, std::pair<int, int>> Buttons() {
   const char* column[] = {"AddWall", "AddEnemy", "AddBox", "Delete", "TurnLeft", "TurnRight",
                           "Longer", "Shorter", "Thicker", "Thinner", "Patrol", "Speed"};
   const char* bar[] = {"Back", "Undo", "Redo", "AmmoDown", "AmmoUp", "BouncesDown", "BouncesUp",
-                       "Reaction", "NextLook", "NextDraft", "Try", "Prove", "Share"};
+                       "Reaction", "NextLook", "NextDraft", "Copy", "Try", "Prove", "Share"};
   std::map<std::string, std::pair<int, int>> at;
   for (int i = 0; i < 12; ++i) at[column[i]] = {960 + 672 + 192 * (i % 2), 540 + 470 - 144 * (i / 2)};
-  for (int i = 0; i < 13; ++i) at[bar[i]] = {960 - 876 + 146 * i, 540 - 432};
+  for (int i = 0; i < 14; ++i) at[bar[i]] = {960 - 884 + 136 * i, 540 - 432};
   return at;
 }
 
@@ -212,6 +213,23 @@ TEST(Editor, ALevelThatCannotBeProvenSaysWhyAndIsNotShared) {
   EXPECT_EQ(f["proofState"], 3);
   EXPECT_EQ(f.value("shareLink", ""), "");
   EXPECT_NE(StatusText(d).find("Prove the level before sharing it"), std::string::npos) << StatusText(d);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Editor, CopyStartsFromALevelThePlayerHasOpened) {
+  // A fresh player has level 1 open only; level 1 goes into a link.
+  Script s;
+  s.Press("Copy").Press("Copy");
+  const Json f = EditorFields(Sim("Editor", s, "copy"));
+  EXPECT_EQ(f["copyOf"], 1);
+  links::Level level1;
+  std::string err;
+  ASSERT_TRUE(links::LevelFromScene(BANKSHOT_CONTENT_DIR, std::string(BANKSHOT_CONTENT_DIR) + "/levels/level01.json",
+                                    &level1, nullptr, &err)) << err;
+  EXPECT_TRUE(Draft(f) == level1);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST(SharedLevelWindow, ALevelMadeInTheWindowIsProvenSharedAndWonFromItsLink) {
     return ok;
   };
   auto bar = [&](int i) {
-    const bool ok = win.Click(960 - 876 + 146 * i, 540 - 432);
+    const bool ok = win.Click(960 - 884 + 136 * i, 540 - 432);
     Sleep(0.3);
     return ok;
   };
@@ -195,12 +195,12 @@ TEST(SharedLevelWindow, ALevelMadeInTheWindowIsProvenSharedAndWonFromItsLink) {
   ASSERT_TRUE(drag(0, 0, 0, 4));
   ASSERT_TRUE(tool(0, 0));
   ASSERT_TRUE(drag(0, 0, -2, -4.5));
-  ASSERT_TRUE(bar(11));  // Prove, beside the frames
+  ASSERT_TRUE(bar(12));  // Prove, beside the frames
   // Share says nothing until the proof is in; a person presses it again.
   std::string link;
   ASSERT_TRUE(WaitFor(
       [&] {
-        bar(12);
+        bar(13);  // Share
         const std::string said = Output("cat " + log);
         const size_t k = said.find("shared link: ");
         if (k == std::string::npos) return false;
