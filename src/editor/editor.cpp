@@ -537,8 +537,8 @@ void Editor::Tell() {
   ammo = level_.ammo, bounces = level_.bounces, chapter = level_.chapter;
   undoDepth = static_cast<int>(undo_.size()), redoDepth = static_cast<int>(redo_.size());
   if (infoText)
-    infoText->text = "Ammo " + std::to_string(ammo) + "  Bounces " + std::to_string(bounces) +
-                     "  Draft " + std::to_string(draft);
+    infoText->text = "Ammo " + std::to_string(ammo) + " Bounce " + std::to_string(bounces) +
+                     " Draft " + std::to_string(draft);
   if (statusText) statusText->text = selected.empty() ? "Touch a piece to move it" : "Moving " + selected;
 }
 
