@@ -258,7 +258,32 @@ def home():
         button(p + "/Options", "Options", [0, -190], [520, 120], go("Options"), font=56),
         button(p + "/Statistics", "Statistics", [0, -340], [520, 120], go("Stats"), font=56),
         create(p + "/Create"),
+        button(p + "/Shared", "Shared", [-700, -420], [320, 120], go("Shared"), font=56),
     ])
+
+
+SHARED_ROWS = 6
+
+
+def shared_levels():
+    """The shared levels opened from links, newest first, each with medals of its own."""
+    p = "Canvas/Shared"
+    rows = []
+    for i in range(1, SHARED_ROWS + 1):
+        y = 300 - 110 * i
+        rows.append(text("Row%d" % i, "", 44, [-150, y], [900, 90], WHITE, "left"))
+        b = button(p + "/Play%d" % i, "Play", [520, y], [220, 96], [bind(p, "SharedLevelsList", "Play%d" % i)],
+                   font=44)
+        rows.append(b)
+    return node("Shared", [full_rect(), {"type": "SharedLevelsList", "rows": [p + "/Row%d" % i for i in range(1, SHARED_ROWS + 1)],
+                                         "playButtons": [p + "/Play%d" % i for i in range(1, SHARED_ROWS + 1)],
+                                         "empty": p + "/Empty"}], [
+        background(),
+        text("Title", "Shared levels", 96, [0, 420], [1400, 130], GOLD),
+        text("Empty", "Levels opened from links come here, with their own medals.", 44, [0, 100], [1500, 90]),
+    ] + rows + [
+        button(p + "/Back", "Back", [-760, 440], [260, 100], [show(p, False), show("Canvas/Home", True)]),
+    ], active=False)
 
 
 def create(path):
@@ -285,7 +310,8 @@ def main_menu():
                             "soundSlider": "Canvas/Options/Panel/SoundSlider"}],
                  comment="Always active: the sound volume is stored at every frame of the menu."),
             node("Canvas", [{"type": "Canvas"}],
-                 [level_select(), home(), options(), stats_panel("Canvas", "Stats", False)]),
+                 [level_select(), home(), options(), stats_panel("Canvas", "Stats", False),
+                  shared_levels()]),
             transition(),
         ],
     }

@@ -16,8 +16,8 @@ Editor::Proof ProveEditedLevel(const std::string& contentDir, const links::Level
   Editor::Proof out;
   std::error_code ec;
   static std::atomic<int> serial{0};
-  const fs::path dir = fs::temp_directory_path(ec) /
-                       ("bankshot-prove-" + std::to_string(serial++) + "-" + std::to_string(std::rand()));
+  // In this process's own folder: proofs of two games on one machine must not meet.
+  const fs::path dir = fs::path(links::PrivateTempDir()) / ("prove-" + std::to_string(serial++));
   fs::create_directories(dir, ec);
   const std::string file = (dir / "made.json").string(), solution = (dir / "made.solution.json").string();
   struct Cleanup {

@@ -192,9 +192,8 @@ int RunLinkCommand(int argc, char** argv, const std::string& contentDir) {
 }
 
 void KeepSharedLevel(bs::HeadlessHost& host, const LinkFiles& files) {
-  if (files.sharedId.empty()) return;
-  links::RememberSharedLevel(host.additions(), files.sharedId, files.link);
-  links::WatchSharedLevel(host, files.sharedId);
+  links::WatchSharedLevels(host);
+  if (!files.sharedId.empty()) links::RememberSharedLevel(host.additions(), files.sharedId, files.link);
 }
 
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,

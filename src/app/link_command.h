@@ -22,7 +22,7 @@ bool WriteLinkFiles(const std::string& link, LinkFiles* out, std::string* error)
 // `bankshot play --link LINK ...`: the arguments for the window with the link's level in place
 // of `--link` (its proof replayed first, and `verdict` saying whether it is proven), or a
 // replay's level, seed and input. `files` keeps the level's files while the window plays.
-// With `files.sharedId` set, what the host needs to keep a proven shared level's medals.
+// Shared levels' medals kept as they are won; with `files.sharedId` set, that level joins them.
 void KeepSharedLevel(bs::HeadlessHost& host, const LinkFiles& files);
 bool PlayArgsForLink(const std::vector<std::string>& args, const std::string& contentDir,
                      std::vector<std::string>* out, LinkFiles* files, std::string* verdict,

@@ -58,7 +58,8 @@ int Play(int argc, char** argv) {
                          bs::GameArtMakers(),
                          [&files](bs::HeadlessHost& host) { KeepSharedLevel(host, files); });
   }
-  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers());
+  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers(),
+                       [](bs::HeadlessHost& host) { KeepSharedLevel(host, LinkFiles{}); });
 #else
   std::cout << "no window host in this build; running the headless demo scene\n";
   return RunHeadlessDemo(ContentDir());

@@ -5,6 +5,7 @@
 #include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
 #include "editor/editor.h"
+#include "links/shared_levels_list.h"
 #include "level/register_level.h"
 #include "menus/register_menus.h"
 #include "platform/data/registry.h"
@@ -22,4 +23,5 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterLevelComponents(registry);
   RegisterMenuComponents(registry);
   RegisterEditorComponents(registry);
+  RegisterSharedLevelsList(registry);
 }

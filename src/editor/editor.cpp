@@ -489,9 +489,7 @@ void Editor::Try() {
   SaveDraft();
   links::Level l = level_;
   l.thresholds = GuessThresholds(l);
-  std::error_code ec;
-  const std::string path =
-      (std::filesystem::temp_directory_path(ec) / ("bankshot-try-" + std::to_string(draft) + ".json")).string();
+  const std::string path = links::PrivateTempDir() + "/try.json";
   std::string why;
   if (!bs::WriteWholeFile(path, links::LevelSceneText(l, "Tried from the editor.", true), &why)) {
     if (statusText) statusText->text = "Cannot try: " + why;

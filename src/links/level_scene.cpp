@@ -1,6 +1,9 @@
 #include "links/level_scene.h"
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -72,6 +75,23 @@ void RegisterTypes(bs::Registry& r) {
 }
 
 }  // namespace
+
+const std::string& PrivateTempDir() {
+  // Gone with the process.
+  static const struct Dir {
+    std::string path;
+    Dir() {
+      std::error_code ec;
+      std::string t = (std::filesystem::temp_directory_path(ec) / "bankshot-levels-XXXXXX").string();
+      if (::mkdtemp(t.data())) path = t;
+    }
+    ~Dir() {
+      std::error_code ec;
+      if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+  } dir;
+  return dir.path;
+}
 
 const char* FloorSprite(int chapter) {
   static const char* k[] = {"background", "floor1", "floor2", "floor3", "floor4",

@@ -21,6 +21,10 @@ bool LevelFromScene(const std::string& contentDir, const std::string& sceneFile,
 // A sim input script of pointer events ({"events": [...]}), as solutions are written.
 std::string EventsScriptText(const std::vector<bs::InputEvent>& events, const std::string& comment);
 
+// A folder of this process's own for the scene files it writes (tries, shared levels, proofs),
+// made once: two games on one machine must not write over each other's. Empty if none.
+const std::string& PrivateTempDir();
+
 // The floor and wall sprites of a chapter's look (0: the frame's own).
 const char* FloorSprite(int chapter);
 const char* WallSprite(int chapter);

@@ -12,6 +12,7 @@ namespace {
 
 const char kPrefix[] = "shared.";
 const char kOrder[] = "shared.order";  // the ids, oldest first, comma-separated
+const char kCurrent[] = "shared.current";  // the one playing now
 
 std::vector<std::string> Order(const bs::AdditionsStore& store) {
   std::vector<std::string> ids;
@@ -55,6 +56,7 @@ void RememberSharedLevel(bs::AdditionsStore& store, const std::string& id, const
   }
   SetOrder(store, ids);
   store.SetString(kPrefix + id + ".link", link);
+  store.SetString(kCurrent, id);
 }
 
 void KeepSharedMedals(bs::AdditionsStore& store, const std::string& id, int medals) {
@@ -72,13 +74,16 @@ std::vector<SharedLevel> SharedLevels(const bs::AdditionsStore& store) {
   return out;
 }
 
-void WatchSharedLevel(bs::HeadlessHost& host, const std::string& id) {
+void WatchSharedLevels(bs::HeadlessHost& host) {
   bs::ApartPrefStore* apart = host.apartPrefs();
   if (!apart) return;
-  apart->SetHeldHook([&host, id](const std::string& key, const bs::PrefValue& v) {
-    // The level controller's record of the level played from a file.
-    if (key == "level" + std::to_string(bs::kSceneFileBuildIndex) && !v.isFloat)
-      KeepSharedMedals(host.additions(), id, v.i);
+  apart->SetHeldHook([&host](const std::string& key, const bs::PrefValue& v) {
+    // The level controller's record of a shared level (a level the editor tries plays from a
+    // file too, under another name).
+    if (key != "level" + std::to_string(bs::kSceneFileBuildIndex) || v.isFloat) return;
+    if (host.world().ActiveScene().name != kSharedSceneName) return;
+    const std::string id = host.additions().GetString(kCurrent);
+    if (!id.empty()) KeepSharedMedals(host.additions(), id, v.i);
   });
 }
 

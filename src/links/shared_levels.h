@@ -23,13 +23,16 @@ constexpr int kMaxSharedLevels = 100;
 
 // Sixteen hex digits of the level's own binary form (its proof left out).
 std::string SharedLevelId(const Level& level);
-// Kept, newest last; past kMaxSharedLevels the oldest is let go.
+// The scene name a shared level plays under (its file's stem).
+constexpr const char* kSharedSceneName = "shared";
+
+// Kept, newest last, and made the one now playing; past kMaxSharedLevels the oldest is let go.
 void RememberSharedLevel(bs::AdditionsStore& store, const std::string& id, const std::string& link);
 // Raises the level's medals, never lowers them.
 void KeepSharedMedals(bs::AdditionsStore& store, const std::string& id, int medals);
 std::vector<SharedLevel> SharedLevels(const bs::AdditionsStore& store);
-// While the scene played from a file is the level `id`, the medal record it writes (held apart
-// from the preferences) goes to its entry at once.
-void WatchSharedLevel(bs::HeadlessHost& host, const std::string& id);
+// While a shared level plays, the medal record it writes (held apart from the preferences)
+// goes at once to the entry of the one now playing.
+void WatchSharedLevels(bs::HeadlessHost& host);
 
 }  // namespace links

@@ -1,7 +1,9 @@
 // A shared level played in the game keeps its record and statistics apart from the player's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/register_game.h"
 #include "leveltools/level_run.h"
@@ -14,6 +16,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/storage/apart_pref_store.h"
 #include "platform/storage/memory_pref_store.h"
+#include "support/run_command.h"
 #include "support/scratch.h"
 
 namespace {
@@ -47,7 +50,8 @@ TEST(SharedLevelStore, ItsRecordAndStatisticsNeverReachThePlayersStore) {
     o.keepSceneFilesApart = true;
     bs::HeadlessHost host(o, Types);
     ASSERT_TRUE(host.LoadContent(&err)) << err;
-    links::WatchSharedLevel(host, "abc");
+    links::WatchSharedLevels(host);
+    links::RememberSharedLevel(host.additions(), "abc", "L1.abc");
     host.prefs().SetInt("level1", 2);
     host.prefs().SetFloat("SoundVolume", 0.25f);
     before = host.prefs().Entries();
@@ -147,6 +151,55 @@ TEST(SharedLevelStore, HeldValuesLayOverTheStoreAndGoWhenLeft) {
   EXPECT_EQ(s.GetInt("b", -1), -1);
   s.SetInt("c", 3);
   EXPECT_EQ(base.GetInt("c"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharedLevelStore, TheMenusSharedPageListsThemAndPlaysOneByHeldPresses) {
+  const std::string data = Scratch() + "/menu-data";
+  links::Level one, two;
+  two.enemies.push_back({});
+  two.enemies[0].x = two.enemies[0].bx = 40000;
+  const std::string linkOne = links::EncodeLevelLink({one, {}}), linkTwo = links::EncodeLevelLink({two, {}});
+  {
+    std::filesystem::create_directories(data);
+    bs::AdditionsStore store(bs::AdditionsFilePath(data), nullptr);
+    links::RememberSharedLevel(store, links::SharedLevelId(one), linkOne);
+    links::RememberSharedLevel(store, links::SharedLevelId(two), linkTwo);
+    links::KeepSharedMedals(store, links::SharedLevelId(one), 2);
+    store.Flush();
+  }
+  const std::string in = Scratch() + "/menu.json";
+  // Shared, in the home page's corner; then the first row's Play.
+  std::ofstream(in) << R"({"events": [
+    {"t": 1.0, "type": "consent", "action": "consent"},
+    {"t": 1.5, "type": "down", "screen": [260, 120]}, {"t": 1.6, "type": "up"},
+    {"t": 2.5, "type": "down", "screen": [1480, 730]}, {"t": 2.6, "type": "up"}]})";
+  auto run = [&](double seconds) {
+    const auto r = bs::test::RunCommand(std::string(BANKSHOT_BINARY) + " sim MainMenu --data-dir " + data +
+                                            " --input " + in + " --seconds " + std::to_string(seconds),
+                                        Scratch() + "/menu");
+    EXPECT_EQ(r.code, 0) << r.err;
+    return nlohmann::json::parse(r.out, nullptr, false);
+  };
+  auto text = [](const nlohmann::json& d, const std::string& path) {
+    for (const auto& o : d["objects"])
+      if (o["path"] == path)
+        for (const auto& c : o["components"])
+          if (c["type"] == "Text") return c["fields"].value("text", "");
+    return std::string("(none)");
+  };
+  const auto listed = run(2.2);
+  EXPECT_EQ(text(listed, "Canvas/Shared/Row1"), "Shared level 2   0 medals");
+  EXPECT_EQ(text(listed, "Canvas/Shared/Row2"), "Shared level 1   2 medals");
+  EXPECT_EQ(text(listed, "Canvas/Shared/Row3"), "");
+  const auto played = run(3.5);
+  EXPECT_EQ(played["scene"]["name"], "shared");
+  int enemies = 0;
+  for (const auto& o : played["objects"]) enemies += o["tag"] == "Enemy" ? 1 : 0;
+  EXPECT_EQ(enemies, 1);  // the newest, level two
 }
 
 }  // namespace
