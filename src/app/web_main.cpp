@@ -9,6 +9,12 @@
 #include "app/game_art.h"
 #include "app/link_command.h"
 #include "app/register_game.h"
+#include "links/level_link.h"
+#include "links/level_scene.h"
+#include "platform/host/headless_dump.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/window/play_options.h"
+#include "platform/storage/file_write.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/web/web_host.h"
 
@@ -77,4 +83,32 @@ int main(int argc, char** argv) {
   return bs::RunWeb(static_cast<int>(v.size()), v.data(), "/content", RegisterForThePage,
                     bs::GameArtMakers("/baked"), startFile, note,
                     [](bs::HeadlessHost& host) { KeepSharedLevel(host, files); });
+}
+
+// A test hook: the replay of a link run headless in the page's own WebAssembly, for `seconds`
+// of 1/60 s frames, as `bankshot sim` runs it; the dump is the sim's text, to be held against
+// the node build's byte for byte.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bs_web_replay_dump(const char* link, double seconds) {
+  static std::string reply;
+  links::ReplayLink r;
+  std::string err;
+  if (!links::DecodeReplayLink(link ? link : "", &r, &err)) return (reply = "{\"error\": \"refused\"}").c_str();
+  std::string scene = std::to_string(r.levelNumber);
+  if (!r.levelNumber) {
+    scene = links::PrivateTempDir() + "/shared.json";
+    if (!bs::WriteWholeFile(scene, links::LevelSceneText(r.level, "A shared level."), &err))
+      return (reply = "{\"error\": \"write\"}").c_str();
+  }
+  bs::HeadlessOptions o;
+  o.contentDir = "/content";
+  o.network = "local";
+  o.seed = r.seed;
+  o.frameDt = static_cast<float>(bs::kScriptedFrameDt);
+  bs::HeadlessHost host(o, RegisterForThePage);
+  if (!host.LoadContent(&err) || !host.LoadScene(scene, &err)) return (reply = "{\"error\": \"load\"}").c_str();
+  bs::ScriptedPointer script(r.events);
+  host.SetScript(&script);
+  host.Run(seconds);
+  reply = bs::DumpHost(host).dump(2, ' ', false, bs::Json::error_handler_t::replace) + "\n";
+  return reply.c_str();
 }

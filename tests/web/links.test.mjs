@@ -203,3 +203,28 @@ test('a level made on a phone is proven, shared, and won from its link in a fres
     await me.until('the made level won', async () => (await me.dump()).apart?.ints.level999 === 3, 30);
   });
 });
+
+test('a replay recorded in the window plays to the same dump in Chromium as under node, byte for byte', async () => {
+  const rec = path.join(here, '../data/window_recording_level7.json');
+  const link = execFileSync(BINARY, ['link', 'replay', '7', '--input', rec, '--seed', '3'],
+    { stdio: ['ignore', 'pipe', 'ignore'] }).toString().trim();
+  assert.match(link, /^R1\./);
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'bankshot-replay-'));
+  const said = execFileSync(BINARY, ['link', 'decode', link, '--out', dir]).toString().trim();
+  assert.match(said, /--seed 3$/);
+  // The browser build under node, as the page's frames run it: 1/60 s each.
+  const nodeSim = process.env.BANKSHOT_NODE_SIM || path.join(here, '../../build-web/bankshot_node_sim.js');
+  const nodeDump = execFileSync('node', ['--no-experimental-fetch', nodeSim, 'sim', '7', '--input',
+    path.join(dir, 'replay.json'), '--seed', '3', '--frame-dt', String(1 / 60), '--seconds', '8'],
+  { maxBuffer: 64 << 20 }).toString();
+  rmSync(dir, { recursive: true });
+  await onPhone(site.url, 'replay', async (me) => {
+    const pageDump = await me.page.evaluate(([l]) => {
+      const p = Module.ccall('bs_web_replay_dump', 'number', ['string', 'number'], [l, 8]);
+      return Module.UTF8ToString(p);
+    }, [link]);
+    const d = JSON.parse(pageDump);
+    assert.equal(d.prefs.ints.level7, 3, 'the recording wins level 7');
+    assert.equal(pageDump, nodeDump);
+  });
+});
