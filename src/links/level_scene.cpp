@@ -201,12 +201,16 @@ std::string EventsScriptText(const std::vector<bs::InputEvent>& events, const st
 bool LevelFromScene(const std::string& contentDir, const std::string& sceneFile, Level* out,
                     std::vector<std::string>* notes, std::string* error) {
   {
-    // Overrides of templates (enemies' bullets that bounce more) have no place in a link.
+    // Overrides of templates (enemies' bullets that bounce more) have no place in a link. The
+    // loader has read the file already; a file it cannot read fails below with its own words.
     std::ifstream f(sceneFile);
     std::stringstream text;
     text << f.rdbuf();
-    if (text.str().find("\"@") != std::string::npos)
-      return *error = "it changes a template (\"@...\"), which a link cannot carry", false;
+    const nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    if (j.is_object() && j.contains("overrides") && j["overrides"].is_object())
+      for (auto it = j["overrides"].begin(); it != j["overrides"].end(); ++it)
+        if (!it.key().empty() && it.key()[0] == '@')
+          return *error = "it changes a template (" + it.key() + "), which a link cannot carry", false;
   }
   bs::HeadlessOptions o;
   o.contentDir = contentDir;

@@ -269,7 +269,7 @@ TEST(LevelLink, LevelsALinkCannotHoldAreRefusedByName) {
   } cases[] = {{"Level80", "turning bar"},
                {"Level55", "the gunman walks"},
                {"Level43", "Wall1 is a wall that vanishes"},
-               {"Level60", "changes a template"}};
+               {"Level60", "changes a template (@BalaEnemy#Proyectil)"}};
   for (const auto& c : cases) {
     links::Level l;
     std::string err;
