@@ -200,9 +200,15 @@ std::string EventsScriptText(const std::vector<bs::InputEvent>& events, const st
 
 bool LevelFromScene(const std::string& contentDir, const std::string& sceneFile, Level* out,
                     std::vector<std::string>* notes, std::string* error) {
+  bs::HeadlessOptions o;
+  o.contentDir = contentDir;
+  o.network = "local";
+  o.sdkThreads = false;
+  bs::HeadlessHost host(o, RegisterTypes);
+  if (!host.LoadContent(error) || !host.LoadScene(sceneFile, error)) return false;
   {
-    // Overrides of templates (enemies' bullets that bounce more) have no place in a link. The
-    // loader has read the file already; a file it cannot read fails below with its own words.
+    // Overrides of templates (enemies' bullets that bounce more) have no place in a link. Read
+    // after the loader has taken the file, whose depth and size it bounds.
     std::ifstream f(sceneFile);
     std::stringstream text;
     text << f.rdbuf();
@@ -212,12 +218,6 @@ bool LevelFromScene(const std::string& contentDir, const std::string& sceneFile,
         if (!it.key().empty() && it.key()[0] == '@')
           return *error = "it changes a template (" + it.key() + "), which a link cannot carry", false;
   }
-  bs::HeadlessOptions o;
-  o.contentDir = contentDir;
-  o.network = "local";
-  o.sdkThreads = false;
-  bs::HeadlessHost host(o, RegisterTypes);
-  if (!host.LoadContent(error) || !host.LoadScene(sceneFile, error)) return false;
   bs::World& w = host.world();
   for (const bs::LogLine& line : host.log().Lines())
     if (line.level == bs::LogLevel::Error) return *error = "it loads with an error: " + line.text, false;
