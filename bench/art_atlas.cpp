@@ -1,11 +1,11 @@
-// What the window host makes before its first frame: sprites, glyphs, sounds
-// and the music loop. The start-to-first-frame budget is 0.5 s in all.
+// What the window host makes before its first frame (sprites, glyphs, sounds) and what the
+// music costs as it plays. The start-to-first-frame budget is 0.5 s in all.
 #include <benchmark/benchmark.h>
 
 #include "art/atlas.h"
 #include "art/dump.h"
-#include "platform/render/font.h"
 #include "art/sounds.h"
+#include "platform/render/font.h"
 
 namespace {
 
@@ -38,13 +38,16 @@ void BM_BuildGameSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildGameSounds)->Unit(benchmark::kMillisecond);
 
-void BM_BuildMusicLoop(benchmark::State& state) {
+// What the music costs while it plays: one second of a chapter's track.
+void BM_MusicSecond(benchmark::State& state) {
+  auto music = bs::art::OpenMusic(5);
+  std::vector<int16_t> second(44100);
   for (auto _ : state) {
-    bs::PcmClip music = bs::art::BuildMusicLoop();
-    benchmark::DoNotOptimize(music.samples.data());
+    music->Read(second.data(), static_cast<int>(second.size()));
+    benchmark::DoNotOptimize(second.data());
   }
 }
-BENCHMARK(BM_BuildMusicLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MusicSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 // every core, and the time `bankshot check` takes per level on two threads.
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -95,17 +93,10 @@ void BM_SolverThroughput(benchmark::State& state) {
   }
 }
 
-// The cores this process may run on: under `taskset -c 0-3` that is 4, so scaling can be
-// measured on a fixed set of cores of a shared machine.
-int AllowedCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return lt::DefaultJobs();
-}
-
+// Under `taskset -c 0-3` that is 4, so scaling can be measured on a fixed set of cores of a
+// shared machine.
 void ThreadCounts(benchmark::internal::Benchmark* b) {
-  const int cores = AllowedCores();
+  const int cores = lt::DefaultJobs();
   for (int t = 1; t < cores; t *= 2) b->Arg(t);
   b->Arg(cores);
 }

@@ -1,13 +1,18 @@
-// The engine's cost over Box2D's own. The busiest test level runs in the engine with every
-// game component (enemies patrolling and looking ahead by ray, player, HUD, controllers) and
-// bullets bouncing at constant speed; beside it a world built directly on Box2D holds the same
-// walls, the same kinematic enemies with their sight rays and the same bullets, stepped at the
-// same fixed step. Each benchmark steps both, one after the other, and reports the ratio.
+// The engine's cost over Box2D's own.
 //
-// In both, bullets pass enemies and the player (their layers do not meet) and never run out
-// of bounces or time, so what is measured stays the same over the run; the player is on the layer
-// rays skip, so enemies keep walking instead of stopping to shoot.
+// BM_LevelVsBox2D plays real levels from four chapters in the engine with every game
+// component, the player's bullets kept at B in flight: they bounce, kill the enemies they pass
+// through, stop at their bounce limit and end after 5 s, and each that ends is fired again.
+// Beside it the same level is built directly on Box2D from the engine's own Box2D world, body
+// for body, and played by a minimal program doing what play needs and no more. Both hold the
+// same solid contacts and make the same bounces; the benchmark checks that before it times.
+//
+// BM_LevelScaling steps the busiest test level with many more rooms beside it. There bullets
+// pass enemies and the player (their layers do not meet) and never run out of bounces or
+// time, so what is measured stays the same over the run; the player is on the layer rays
+// skip, so enemies keep walking instead of stopping to shoot.
 #include <benchmark/benchmark.h>
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -23,11 +28,14 @@
 #include <vector>
 
 #include "actors/enemy.h"
+#include "actors/rotar_objecto.h"
 #include "app/register_game.h"
 #include "platform/core/world.h"
 #include "platform/data/register_platform.h"
 #include "platform/host/headless_host.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/physics_internal.h"
+#include "state/game_control.h"
 #include "weapon/proyectil.h"
 
 namespace {
@@ -252,7 +260,8 @@ class RawLevel : b2ContactListener {
     for (const BoxDesc& p : l.player) Static(p, kPlayer);
     for (const EnemyDesc& e : l.enemies) {
       Enemy en;
-      en.body = Body(b2_kinematicBody, e.box, kEnemy);
+      // Static, as the engine holds a body that code moves and that has no velocity.
+      en.body = Body(b2_staticBody, e.box, kEnemy);
       en.a = e.a;
       en.b = e.b;
       en.target = e.b;
@@ -367,53 +376,577 @@ class RawLevel : b2ContactListener {
   std::vector<b2Body*> bullets_;
 };
 
-// Steps both worlds in alternating batches; the benchmark's own time is the engine's.
-void RunSideBySide(benchmark::State& state, EngineLevel& engine, RawLevel& raw) {
-  double engineSeconds = 0, rawSeconds = 0;
-  int64_t steps = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) engine.Step();
-    auto t1 = Clock::now();
-    for (int i = 0; i < kBatch; ++i) raw.Step();
-    auto t2 = Clock::now();
-    const double e = std::chrono::duration<double>(t1 - t0).count();
-    engineSeconds += e;
-    rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-    steps += kBatch;
-    state.SetIterationTime(e);
-  }
-  state.counters["engine_us_per_step"] = engineSeconds / static_cast<double>(steps) * 1e6;
-  state.counters["raw_us_per_step"] = rawSeconds / static_cast<double>(steps) * 1e6;
-  state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
-  // Bounces off walls per step on the raw side: bullets must meet walls there too.
-  state.counters["raw_touches_per_step"] =
-      static_cast<double>(raw.touches) / static_cast<double>(std::max<int64_t>(steps, 1));
-  // Still in flight at the end: the engine's bullets must not have gone anywhere.
-  state.counters["engine_bullets"] =
-      static_cast<double>(engine.world().FindAllWithTag("BalaEnemy").size());
-}
-
-// The busiest test level with 0, 2, 8 and 24 bullets in flight.
-void BM_LevelVsBox2D(benchmark::State& state) {
-  EngineLevel engine(static_cast<int>(state.range(0)), 0);
-  RawLevel raw(engine.Describe());
-  RunSideBySide(state, engine, raw);
-  state.counters["bullets"] = static_cast<double>(state.range(0));
-}
-BENCHMARK(BM_LevelVsBox2D)
-    ->Arg(0)
-    ->Arg(2)
-    ->Arg(8)
-    ->Arg(24)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
-
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
   return v[v.size() / 2];
 }
+
+// ---------------------------------------------------------------- real levels, played
+
+// Levels from four chapters, by name, so that a redesigned level is what is measured.
+const char* const kPlayedLevels[] = {"Level12", "Level25", "Level45", "Level80"};
+constexpr int kEpisodeSteps = 300;  // 6 s from the level's start, then it starts again
+constexpr int kCheckEpisodes = 3;   // played untimed first, to compare what both sides did
+constexpr int kLifetimeSteps = 250;  // a bullet's 5 s
+
+// What a side did over some steps.
+struct Tally {
+  int64_t contacts = 0;  // Box2D's solid contacts, summed over steps
+  int64_t bounces = 0;   // bullets' mirrors off them
+  int64_t kills = 0;
+  int64_t fired = 0;
+};
+
+// Where bullet n of an episode goes: the same on both sides.
+float ShotDegrees(int n) {
+  Lcg g;
+  g.s = 977u + 7919u * static_cast<uint32_t>(n);
+  g.Next(0.f, 1.f);
+  return g.Next(0.f, 360.f);
+}
+
+// The game: a level as the scene list has it, the player's bullets fired from where he stands
+// and kept at B in flight (a bullet stopped at its bounce limit, or at the end of its 5 s, is
+// replaced at once). They kill the enemies they pass; those die as in play. The player is on
+// the layer rays skip, so no enemy sees him and none shoots.
+class PlayedLevel {
+ public:
+  PlayedLevel(std::string scene, int bullets)
+      : host_(Options(), Register), scene_(std::move(scene)), bullets_(bullets) {
+    std::string error;
+    if (!host_.LoadContent(&error)) Fail(error);
+  }
+
+  void Start() {
+    std::string error;
+    if (!host_.LoadScene(scene_, &error)) Fail(error);
+    bs::World& w = host_.world();
+    player_ = w.FindWithTag("Player");
+    if (!player_) Fail(scene_ + " has no player");
+    player_->layer = bs::kIgnoreRaycastLayer;
+    gCon_ = w.FindWithTag("MainCamera")->GetComponent<GameControl>();
+    template_ = w.FindTemplate("BalaPlayer");
+    flying_.clear();
+    shots_ = 0;
+    host_.RunFrame();  // first-frame hooks have run and every body exists
+    bouncesSeen_ = gCon_->contadorRebotes;
+  }
+
+  // One step with its firing: what the game does in a frame of play.
+  void Step() {
+    Refill();
+    host_.RunFrame();
+    tally.bounces += gCon_->contadorRebotes - bouncesSeen_;
+    bouncesSeen_ = gCon_->contadorRebotes;
+    for (Flying& f : flying_) ++f.age;
+  }
+
+  void CountKills() {
+    for (Enemy* e : host_.world().FindAllOfType<Enemy>()) tally.kills += e->dead;
+  }
+  // Box2D's contacts after a step: its narrow phase's work. The engine's are all solid.
+  void CountContacts() {
+    tally.contacts += host_.world().physics().impl().b2->GetContactCount();
+  }
+
+  bs::World& world() { return host_.world(); }
+  bs::Vec2 Muzzle() const { return {player_->Position().x, player_->Position().y}; }
+  const GameControl& gameControl() const { return *gCon_; }
+  Tally tally;
+
+ private:
+  struct Flying {
+    bs::Object* bullet;
+    bs::BoxCollider* collider;
+    int age;
+  };
+  static bs::HeadlessOptions Options() {
+    bs::HeadlessOptions o;
+    o.contentDir = BANKSHOT_CONTENT_DIR;
+    o.seed = 1;
+    o.frameDt = kStep;
+    o.network = "local";
+    return o;
+  }
+  static void Register(bs::Registry& r) {
+    bs::RegisterPlatformComponents(r);
+    RegisterGameComponents(r);
+  }
+  [[noreturn]] static void Fail(const std::string& what) {
+    std::fprintf(stderr, "level_vs_box2d: %s\n", what.c_str());
+    std::abort();
+  }
+  // A bullet is in flight until it stops (its collider goes off) or its lifetime removes it,
+  // at the end of the frame its fifth second ends; it is let go of just before.
+  void Refill() {
+    size_t kept = 0;
+    for (const Flying& f : flying_)
+      if (f.collider->enabled && f.age < kLifetimeSteps) flying_[kept++] = f;
+    flying_.resize(kept);
+    while (static_cast<int>(flying_.size()) < bullets_) Fire();
+  }
+  void Fire() {
+    const float deg = ShotDegrees(shots_++);
+    const bs::Vec2 dir{std::cos(deg * bs::kDeg2Rad), std::sin(deg * bs::kDeg2Rad)};
+    const bs::Vec2 at = Muzzle();
+    bs::Object* b = host_.world().Spawn(template_, {at.x, at.y, 0.f},
+                                        bs::Quat::FromZ(bs::FacingAngle(dir.x, dir.y)));
+    b->GetComponent<bs::Rigidbody>()->SetVelocity(dir * kBulletSpeed);
+    flying_.push_back({b, b->GetComponent<bs::BoxCollider>(), 0});
+    ++tally.fired;
+  }
+
+  bs::HeadlessHost host_;
+  std::string scene_;
+  int bullets_;
+  bs::Object* player_ = nullptr;
+  bs::Object* template_ = nullptr;
+  GameControl* gCon_ = nullptr;
+  std::vector<Flying> flying_;
+  int shots_ = 0;
+  int bouncesSeen_ = 0;
+};
+
+// The same level on Box2D alone, copied from the engine's own Box2D world once the level has
+// started: every body of the same type (a resting or code-moved enemy and a turning bar are
+// static there, as the engine holds them), in the same place, with the same shapes. Only what
+// play needs is copied: the enemies' boxes, which only rays and the bullets' sweeps look at,
+// and the solid colliders; the triggers nothing here uses (the player's, the off-screen
+// destroyers) are left out. Bullets mirror off walls at unchanged speed as the game's do, stop
+// at their bounce limit (a second enemy in one flight lifts it by one, theirs and the level's),
+// end after 5 s and kill the enemies they enter; enemies cast their sight ray every step and
+// walk their patrol.
+class PlayedRaw : b2ContactListener {
+ public:
+  PlayedRaw() : world_(b2Vec2(0.f, 0.f)) {}
+
+  void Build(PlayedLevel& level) {
+    Clear();
+    bs::World& w = level.world();
+    muzzle_ = b2Vec2(level.Muzzle().x, level.Muzzle().y);
+    nextSeq_ = 1u << 30;
+    shots_ = 0;
+    owed_ = wanted;  // the first bullets go at the first step, as the engine's driver fires them
+    limit_ = level.gameControl().maximosRebotes;
+    world_.SetContactListener(this);
+    // Box2D lists bodies and fixtures newest first: made in that order reversed, they are
+    // made in the order the engine made them.
+    std::vector<b2Body*> bodies;
+    for (b2Body* b = w.physics().impl().b2->GetBodyList(); b; b = b->GetNext())
+      bodies.push_back(b);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) Copy(**it);
+    for (RawEnemy& e : enemies_) e.fixture->GetUserData().pointer = reinterpret_cast<uintptr_t>(&e);
+  }
+
+  void Step() {
+    for (RawEnemy& e : enemies_)
+      if (!e.dead) Look(e), Walk(e);
+    // A bullet at its limit stops before the step, and is replaced a step later, when the
+    // game's driver finds it stopped; one whose 5 s are up is replaced now and flies this
+    // step out, as the engine removes it at the end of the frame.
+    int now = owed_;
+    owed_ = 0;
+    size_t kept = 0;
+    for (RawBullet& b : bullets_) {
+      if (b.bounces >= b.limit) {
+        world_.DestroyBody(b.body);
+        ++owed_;
+        continue;
+      }
+      if (b.age == kLifetimeSteps) ++now, b.expiring = true;
+      bullets_[kept++] = b;
+    }
+    bullets_.resize(kept);
+    for (; now > 0; --now) Fire();
+    for (size_t i = 0; i < bullets_.size(); ++i) {
+      RawBullet& b = bullets_[i];
+      b.body->GetUserData().pointer = static_cast<uintptr_t>(i + 1);
+      b.lastVelocity = b.body->GetLinearVelocity();
+      b.from = b.body->GetTransform();
+    }
+    begun_.clear();
+    world_.Step(kStep, 8, 3);
+    // A pair begun twice in one step (through the time-of-impact pass) is one bounce.
+    std::stable_sort(begun_.begin(), begun_.end(),
+                     [](const Begun& x, const Begun& y) { return x.key < y.key; });
+    for (size_t k = 0; k < begun_.size(); ++k)
+      if (k == 0 || begun_[k - 1].key != begun_[k].key)
+        Bounce(bullets_[begun_[k].bullet], begun_[k].normal);
+    for (RawBullet& b : bullets_) Enter(b);
+    for (RawEnemy& e : enemies_)
+      if (e.dead && e.fixture) {
+        e.body->DestroyFixture(e.fixture);
+        e.fixture = nullptr;
+      }
+    for (RawRotor& r : rotors_) {
+      r.rotation = (r.turn * r.rotation).Normalized();
+      r.body->SetTransform(r.body->GetPosition(), bs::ZRadians(r.rotation));
+    }
+    kept = 0;
+    for (RawBullet& b : bullets_) {
+      ++b.age;
+      if (b.expiring) world_.DestroyBody(b.body);
+      else bullets_[kept++] = b;
+    }
+    bullets_.resize(kept);
+    ++steps_;
+  }
+
+  void CountKills() {
+    for (const RawEnemy& e : enemies_) tally.kills += e.dead;
+  }
+  void CountContacts() {
+    for (const b2Contact* c = world_.GetContactList(); c; c = c->GetNext())
+      tally.contacts += !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor();
+  }
+
+  int wanted = 0;  // bullets kept in flight
+  Tally tally;
+  int64_t sightings = 0;
+
+ private:
+  enum : uint16 { kSolid = 1, kEnemySensor = 2, kBullet = 4 };
+  struct RawEnemy {
+    b2Body* body;
+    b2Fixture* fixture;
+    b2Vec2 eye;  // in the enemy's frame
+    b2Vec2 a, b, target;
+    bs::Vec3 position, axis;
+    bs::Quat rotation;
+    float speed, turn, vision;
+    int walkFrom;
+    bool dead = false;
+  };
+  struct RawRotor {
+    b2Body* body;
+    bs::Quat turn, rotation;
+  };
+  struct RawBullet {
+    b2Body* body;
+    b2Vec2 lastVelocity;
+    uint64_t seq;  // made after every wall, in order, as the engine numbers its colliders
+    int bounces = 0, enemies = 0, limit = 0, age = 0;
+    b2Transform from;
+    bool expiring = false;
+  };
+  struct Begun {
+    uint64_t key;  // the order the engine hands a step's contacts out in: wall, then bullet
+    size_t bullet;
+    b2Vec2 normal;
+  };
+  struct Closest : b2RayCastCallback {
+    const b2Fixture* self = nullptr;
+    bool hit = false;
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float t) override {
+      if (f == self || (f->GetFilterData().categoryBits & kBullet)) return -1.f;
+      hit = true;
+      return t;
+    }
+  };
+
+  void Clear() {
+    for (b2Body* b = world_.GetBodyList(); b;) {
+      b2Body* next = b->GetNext();
+      world_.DestroyBody(b);
+      b = next;
+    }
+    enemies_.clear();
+    rotors_.clear();
+    bullets_.clear();
+    steps_ = 0;
+    owed_ = 0;
+  }
+
+  void Copy(const b2Body& from) {
+    struct Part {
+      const b2Fixture* fixture;
+      uint16 category;
+    };
+    std::vector<Part> parts;
+    Enemy* enemy = nullptr;
+    RotarObjecto* rotor = nullptr;
+    for (const b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
+      const bs::Object& o = bs::ColliderOf(f)->object();
+      if (!enemy) enemy = o.GetComponent<Enemy>();
+      for (const bs::Object* x = &o; x && !rotor; x = x->parent())
+        rotor = x->GetComponent<RotarObjecto>();
+      if (o.GetComponent<Enemy>() && f->IsSensor()) parts.push_back({f, kEnemySensor});
+      else if (!f->IsSensor()) parts.push_back({f, kSolid});
+    }
+    if (parts.empty()) return;
+    b2BodyDef bd;
+    bd.type = from.GetType();
+    bd.position = from.GetPosition();
+    bd.angle = from.GetAngle();
+    bd.allowSleep = false;
+    b2Body* body = world_.CreateBody(&bd);
+    b2Fixture* sensor = nullptr;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+      b2FixtureDef fd;
+      fd.shape = it->fixture->GetShape();
+      fd.density = it->fixture->GetDensity();
+      fd.friction = it->fixture->GetFriction();
+      fd.restitution = it->fixture->GetRestitution();
+      fd.isSensor = it->fixture->IsSensor();
+      fd.filter.categoryBits = it->category;
+      // Enemies' boxes make no contacts: the sweep below finds the bullets in them.
+      fd.filter.maskBits = it->category == kSolid ? kBullet : 0;
+      b2Fixture* made = body->CreateFixture(&fd);
+      made->GetUserData().pointer = bs::ColliderOf(it->fixture)->impl()->seq;
+      if (it->category == kEnemySensor) sensor = made;
+    }
+    if (enemy && sensor && enemy->puntoA && enemy->puntoB && !enemy->dead) {
+      const bs::Object& o = enemy->object();
+      RawEnemy e{};
+      e.body = body;
+      e.fixture = sensor;
+      const bs::Vec3 eye = enemy->puntoVision ? enemy->puntoVision->Position() : o.Position();
+      e.eye = b2MulT(body->GetTransform().q, b2Vec2(eye.x, eye.y) - body->GetPosition());
+      e.a = b2Vec2(enemy->puntoA->Position().x, enemy->puntoA->Position().y);
+      e.b = b2Vec2(enemy->puntoB->Position().x, enemy->puntoB->Position().y);
+      e.target = e.b;
+      e.speed = enemy->speed;
+      e.turn = kStep * enemy->rotSpeed;
+      e.vision = enemy->rangoVision;
+      e.position = o.Position();
+      e.rotation = o.Rotation();
+      e.axis = enemy->sentidoGiro ? bs::Vec3{0.f, 0.f, -1.f} : bs::Vec3{0.f, 0.f, 1.f};
+      // The first return to patrol comes due this long after the enemy's first step.
+      e.walkFrom = static_cast<int>(std::lround(enemy->tiempoVolverAPatrullar / kStep));
+      enemies_.push_back(e);
+    }
+    if (rotor)
+      rotors_.push_back({body,
+                         bs::Quat::AngleAxis(kStep * static_cast<float>(rotor->speed), {0.f, 0.f, -1.f}),
+                         rotor->object().Rotation()});
+  }
+
+  void Look(RawEnemy& e) {
+    const b2Transform& xf = e.body->GetTransform();
+    const b2Vec2 look = xf.q.GetYAxis();
+    const b2Vec2 eye = b2Mul(xf, e.eye);
+    Closest c;
+    c.self = e.fixture;
+    world_.RayCast(&c, eye, eye + e.vision * look);
+    sightings += c.hit;
+  }
+
+  void Walk(RawEnemy& e) {
+    if (e.speed == 0.f || steps_ < e.walkFrom) return;
+    const bs::Vec3 a{e.a.x, e.a.y, 0.f}, b{e.b.x, e.b.y, 0.f};
+    if (bs::PositionsEqual(e.position, a)) e.target = e.b;
+    if (bs::PositionsEqual(e.position, b)) e.target = e.a;
+    const bs::Vec3 goal{e.target.x, e.target.y, 0.f};
+    const bs::Quat wanted = bs::Quat::AngleAxis(
+        bs::FacingAngle(goal.x - e.position.x, goal.y - e.position.y), e.axis);
+    e.rotation = bs::Quat::Slerp(e.rotation, wanted, e.turn);
+    e.position = bs::MoveTowards2D(e.position, goal, e.speed * kStep);
+    e.body->SetTransform(b2Vec2(e.position.x, e.position.y), bs::ZRadians(e.rotation));
+  }
+
+  // A fast bullet must not pass an enemy between two steps, so, as the game's rule is, the
+  // box it swept over the step is what meets them: the enemies' boxes in Box2D's tree under
+  // the swept bounds, each tested against the hull of where the bullet was and is.
+  void Enter(RawBullet& b) {
+    const b2PolygonShape& box = *static_cast<const b2PolygonShape*>(b.body->GetFixtureList()->GetShape());
+    const b2Transform& to = b.body->GetTransform();
+    struct Query : b2QueryCallback {
+      b2Vec2 hull[2 * b2_maxPolygonVertices];
+      int n = 0;
+      RawBullet* bullet;
+      PlayedRaw* raw;
+      bool ReportFixture(b2Fixture* f) override {
+        if (!(f->GetFilterData().categoryBits & kEnemySensor)) return true;
+        auto* e = reinterpret_cast<RawEnemy*>(f->GetUserData().pointer);
+        if (e->dead) return true;
+        const b2PolygonShape& s = *static_cast<const b2PolygonShape*>(f->GetShape());
+        b2Vec2 local[2 * b2_maxPolygonVertices];
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        for (int i = 0; i < n; ++i) local[i] = b2MulT(xf, hull[i]);
+        b2DistanceInput in;
+        in.proxyA.Set(local, n, 0.f);
+        in.proxyB.Set(s.m_vertices, s.m_count, 0.f);
+        in.transformA.SetIdentity();
+        in.transformB.SetIdentity();
+        in.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        if (out.distance < 10.f * b2_epsilon) {
+          e->dead = true;
+          if (++bullet->enemies >= 2) ++bullet->limit, ++raw->limit_;
+        }
+        return true;
+      }
+    } q;
+    q.bullet = &b;
+    q.raw = this;
+    b2AABB bounds;
+    bounds.lowerBound = bounds.upperBound = b2Mul(to, box.m_vertices[0]);
+    for (int i = 0; i < box.m_count; ++i) {
+      q.hull[q.n++] = b2Mul(to, box.m_vertices[i]);
+      q.hull[q.n++] = b2Mul(b.from, box.m_vertices[i]);
+    }
+    for (int i = 0; i < q.n; ++i) {
+      bounds.lowerBound = b2Min(bounds.lowerBound, q.hull[i]);
+      bounds.upperBound = b2Max(bounds.upperBound, q.hull[i]);
+    }
+    world_.QueryAABB(&q, bounds);
+  }
+
+  // The game's own float steps, so both sides' paths stay the same to the bit as long as they
+  // can (the engine's sines and arc tangents are its own, for the same results everywhere).
+  void Bounce(RawBullet& b, b2Vec2 n) {
+    const bs::Vec2 v{b.lastVelocity.x, b.lastVelocity.y};
+    const float s = std::sqrt(v.x * v.x + v.y * v.y);
+    const bs::Vec2 d = s > 0.00001f ? v / s : bs::Vec2{};
+    const float k = (d.x * n.x + d.y * n.y) * -2.f;
+    const bs::Vec2 r{d.x + n.x * k, d.y + n.y * k};
+    b.body->SetLinearVelocity(b2Vec2(r.x * s, r.y * s));
+    b.body->SetTransform(b.body->GetPosition(), bs::FacingAngle(r.x, r.y) * bs::kDeg2Rad);
+    ++b.bounces;
+    ++tally.bounces;
+  }
+
+  void Fire() {
+    const float deg = ShotDegrees(shots_++);
+    const bs::Vec2 dir{std::cos(deg * bs::kDeg2Rad), std::sin(deg * bs::kDeg2Rad)};
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = muzzle_;
+    bd.angle = bs::ZRadians(bs::Quat::FromZ(bs::FacingAngle(dir.x, dir.y)));
+    bd.bullet = true;
+    bd.fixedRotation = true;
+    bd.allowSleep = false;
+    bd.linearVelocity = b2Vec2(dir.x * kBulletSpeed, dir.y * kBulletSpeed);
+    b2Body* body = world_.CreateBody(&bd);
+    b2PolygonShape shape;
+    shape.SetAsBox(0.1f, 0.1f);
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = 1.f;
+    fd.friction = 0.f;
+    fd.restitution = 0.f;
+    fd.filter.categoryBits = kBullet;
+    fd.filter.maskBits = kSolid;
+    body->CreateFixture(&fd);
+    RawBullet b;
+    b.body = body;
+    b.limit = limit_;
+    b.seq = nextSeq_++;
+    bullets_.push_back(b);
+    ++tally.fired;
+  }
+
+  void BeginContact(b2Contact* contact) override {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    const bool bulletA = fa->GetFilterData().categoryBits & kBullet;
+    b2Fixture* bullet = bulletA ? fa : fb;
+    b2Fixture* other = bulletA ? fb : fa;
+    const size_t i = static_cast<size_t>(bullet->GetBody()->GetUserData().pointer) - 1;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    begun_.push_back({other->GetUserData().pointer << 32 | bullets_[i].seq, i, wm.normal});
+  }
+
+  b2World world_;
+  b2Vec2 muzzle_{0.f, 0.f};
+  int limit_ = 0;
+  int shots_ = 0;
+  uint64_t nextSeq_ = 0;
+  int owed_ = 0;  // bullets stopped last step, replaced this one
+  int steps_ = 0;
+  std::vector<RawEnemy> enemies_;
+  std::vector<RawRotor> rotors_;
+  std::vector<RawBullet> bullets_;
+  std::vector<Begun> begun_;
+};
+
+// The steady clock's own cost, taken off each timed step: it reads in a few tens of ns, next
+// to raw steps of a few µs, and the same amount on both sides would pull the ratio to 1.
+double ClockCost() {
+  std::vector<double> d;
+  for (int i = 0; i < 2001; ++i) {
+    const auto a = std::chrono::steady_clock::now();
+    const auto b = std::chrono::steady_clock::now();
+    d.push_back(std::chrono::duration<double>(b - a).count());
+  }
+  return Median(d);
+}
+
+bool Near(int64_t a, int64_t b) {
+  return std::llabs(a - b) <= static_cast<int64_t>(0.02 * static_cast<double>(std::max(a, b)));
+}
+
+// A real level in the engine and on raw Box2D, B bullets in flight, stepped a step on each in
+// turn; each episode is 6 s from the level's start. Before timing, both play a few episodes
+// untimed and must have held the same solid contacts and made the same bounces (within 2 %).
+// Each step is timed by the steady clock (the thread's CPU clock costs a µs to read); the
+// figures are medians of episodes, which a neighbour taking the core for a moment does not
+// move.
+void BM_LevelVsBox2D(benchmark::State& state) {
+  const std::string scene = kPlayedLevels[state.range(0)];
+  const int bullets = static_cast<int>(state.range(1));
+  PlayedLevel engine(scene, bullets);
+  PlayedRaw raw;
+  raw.wanted = bullets;
+  auto episode = [&](std::vector<double>* engineTimes, std::vector<double>* rawTimes,
+                     double clockCost) {
+    engine.Start();
+    raw.Build(engine);
+    double e = 0, r = 0;
+    for (int i = 0; i < kEpisodeSteps; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      engine.Step();
+      const auto t1 = std::chrono::steady_clock::now();
+      raw.Step();
+      const auto t2 = std::chrono::steady_clock::now();
+      engine.CountContacts();
+      raw.CountContacts();
+      e += std::chrono::duration<double>(t1 - t0).count() - clockCost;
+      r += std::chrono::duration<double>(t2 - t1).count() - clockCost;
+    }
+    engine.CountKills();
+    raw.CountKills();
+    if (engineTimes) engineTimes->push_back(e / kEpisodeSteps), rawTimes->push_back(r / kEpisodeSteps);
+    return e;
+  };
+  for (int i = 0; i < kCheckEpisodes; ++i) episode(nullptr, nullptr, 0);
+  const Tally& te = engine.tally;
+  const Tally& tr = raw.tally;
+  if (!Near(te.contacts, tr.contacts) || !Near(te.bounces, tr.bounces)) {
+    std::fprintf(stderr,
+                 "level_vs_box2d: %s at %d bullets: the raw world does other work: contacts "
+                 "%lld against the engine's %lld, bounces %lld against %lld\n",
+                 scene.c_str(), bullets, static_cast<long long>(tr.contacts),
+                 static_cast<long long>(te.contacts), static_cast<long long>(tr.bounces),
+                 static_cast<long long>(te.bounces));
+    std::abort();
+  }
+  const double steps = kCheckEpisodes * kEpisodeSteps;
+  state.counters["contacts_per_step"] = static_cast<double>(te.contacts) / steps;
+  state.counters["raw_contacts_per_step"] = static_cast<double>(tr.contacts) / steps;
+  state.counters["bounces_per_step"] = static_cast<double>(te.bounces) / steps;
+  state.counters["raw_bounces_per_step"] = static_cast<double>(tr.bounces) / steps;
+  state.counters["kills"] = static_cast<double>(te.kills) / kCheckEpisodes;
+  state.counters["raw_kills"] = static_cast<double>(tr.kills) / kCheckEpisodes;
+  state.counters["fired"] = static_cast<double>(te.fired) / kCheckEpisodes;
+  const double clockCost = ClockCost();
+  std::vector<double> engineTimes, rawTimes;
+  for (auto _ : state) state.SetIterationTime(episode(&engineTimes, &rawTimes, clockCost));
+  state.counters["engine_us_per_step"] = Median(engineTimes) * 1e6;
+  state.counters["raw_us_per_step"] = Median(rawTimes) * 1e6;
+  state.counters["ratio"] = Median(engineTimes) / Median(rawTimes);
+  state.SetLabel(scene);
+}
+BENCHMARK(BM_LevelVsBox2D)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 2, 8, 24}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 
 // The same level with N more rooms, each an enemy and a bullet (K 0), an enemy alone (1) or a
 // bullet alone (2), in a row (A 0) or a square (A 1): the cost of a step should grow with N and

@@ -112,10 +112,11 @@ print(max([c["fields"].get("disparos", 0) for o in d["objects"] for c in o["comp
   done
   ((same == 0)) || echo "same-dumps.sh: $name: $fired shots, g++ = clang = node ($(wc -c <"$WORK/$name.gcc.json") bytes)"
 done
-# The stored level solutions (bankshot check) must hold on the other two builds as well.
+# The stored level solutions (bankshot check) must hold on the other two builds as well, but
+# for what the levels are known to owe; claims and the players' curve are the g++ test's.
 for b in clang node; do
   if [[ $b == clang ]]; then sim=("${CLANG_SIM[@]}"); else sim=("${NODE_SIM[@]}"); fi
-  run "check on $b" "${sim[@]:0:${#sim[@]}-1}" check || fail=1
+  run "check on $b" "${sim[@]:0:${#sim[@]}-1}" check --owed "$ROOT/tools/levels/owed.json" || fail=1
   grep -h '^check:' "$WORK/out.txt" | sed "s/^/same-dumps.sh: $b: /"
 done
 

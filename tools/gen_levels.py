@@ -23,6 +23,7 @@ from levels import design  # noqa: E402
 from levels.design import HUD_BAY, ARENA  # noqa: E402
 
 LEVEL_DIR = ROOT / "content" / "levels"
+NEEDS_FILE = ROOT / "tools" / "levels" / "needs.json"
 SOLUTIONS = ROOT / "content" / "solutions"
 
 
@@ -44,6 +45,31 @@ def wall_object(name, w, sprite):
         # A wall that goes: removed at its time, like the effects that remove themselves.
         c["components"].append({"type": "DestruirObjeto", "tiempo": r(w.vanish)})
     return c
+
+
+# Each kind of enemy its own look (a tint of the body and its marker), so a player reads the
+# threat before he aims: a patrol walks, a fast reactor shoots back within a second.
+PATROL_TINT = [1, 0.78, 0.42]
+FAST_TINT = [0.82, 0.55, 1]
+FAST_REACTION = 1.0  # seconds: below this a guard counts as fast
+ROUTE_COLOUR = [1, 0.85, 0.5, 0.6]
+SIGHT_COLOUR = [1, 0.3, 0.25, 0.4]
+ASPA_SCALE = 0.6  # the marker's scale in the enemy template: its children's units shrink by it
+
+
+def sight_length(e, walls):
+    """How far a standing guard sees along his facing before the first wall, at most his range:
+    the line drawn from his eye."""
+    a = math.radians(e.face)
+    dx, dy = math.cos(a), math.sin(a)
+    x0, x1, y0, y1 = ARENA
+    d = 0.2
+    while d < e.vision:
+        x, y = e.x + dx * d, e.y + dy * d
+        if not (x0 < x < x1 and y0 < y < y1) or any(design.dist_to_wall((x, y), w) == 0 for w in walls):
+            return d
+        d += 0.05
+    return e.vision
 
 
 def stored_score(n):
@@ -104,7 +130,10 @@ def build(n, level):
         marks = [{"name": n, "position": [r(pt[0]), r(pt[1])],
                   "components": [{"type": "SpriteRenderer", "sprite": "waypoint", "sortingOrder": 1}]}
                  for n, pt in (("A", wk.a), ("B", wk.b), ("C", wk.c))]
-        objects.append({"name": "Path", "children": marks})
+        objects.append({"name": "Path", "children": marks, "components": [{
+            "type": "LineRenderer", "width": 0.1, "color": [0.45, 0.9, 1, 0.6], "sortingOrder": 0,
+            "positions": [[r(wk.a[0]), r(wk.a[1]), 0], [r(wk.b[0]), r(wk.b[1]), 0],
+                          [r(wk.c[0]), r(wk.c[1]), 0]]}]})
         for i, (x, y, w, h) in enumerate(wk.pads, 1):
             # Pads are on layer 2, which rays ignore: a pad never hides the gunman from a guard.
             objects.append({"name": "Zona%d" % i, "position": [r(x), r(y)], "layer": 2,
@@ -116,6 +145,7 @@ def build(n, level):
 
     waypoints = []
     enemies = []
+    routes = []
     for i, e in enumerate(level.enemies, 1):
         name = "Enemy%d" % i
         fields = {"speed": r(e.speed)}
@@ -133,9 +163,28 @@ def build(n, level):
         overrides[name + "#Enemy"] = fields
         enemies.append({"name": name, "template": "Enemy", "position": [r(e.x), r(e.y)],
                         "rotation": r(e.face - 90)})
+        tint = PATROL_TINT if e.speed else FAST_TINT if e.react < FAST_REACTION else None
+        if tint:
+            overrides[name + "#SpriteRenderer"] = {"color": tint}
+            overrides[name + "/Aspa#SpriteRenderer"] = {"color": tint + [0.8]}
+        # His line of sight, on the marker so it goes with him when he dies; a patrol turns, so
+        # his is drawn to his full range.
+        reach = e.vision if e.speed else sight_length(e, [HUD_BAY] + list(level.walls))
+        overrides[name + "/Aspa"] = {"children": [{
+            "name": "Sight", "components": [{
+                "type": "LineRenderer", "useWorldSpace": False, "width": 0.04,
+                "color": SIGHT_COLOUR, "sortingOrder": 0,
+                "positions": [[0, r(0.2 / ASPA_SCALE), 0], [0, r(reach / ASPA_SCALE), 0]]}]}]}
+        if e.speed:
+            routes.append({"name": name, "components": [{
+                "type": "LineRenderer", "width": 0.1, "color": ROUTE_COLOUR, "sortingOrder": 0,
+                "positions": [[r(e.x), r(e.y), 0], [r(e.bx), r(e.by), 0]]}]})
     if waypoints:
         objects.append({"name": "Waypoints", "children": waypoints})
     objects += enemies
+    if routes:
+        # Patrols' walks drawn as paths; last in the file, so every other object keeps its order.
+        objects.append({"name": "Routes", "children": routes})
     for i, b in enumerate(level.boxes, 1):
         name = "AmmoBox%d" % i
         objects.append({"name": name, "template": "AmmoBox", "position": [r(b.x), r(b.y)]})
@@ -185,8 +234,19 @@ def main():
         if check:
             if not path.exists() or path.read_text() != out:
                 stale.append(str(path))
-        else:
+        elif not path.exists() or path.read_text() != out:
+            # Only what changed: a check running beside this never reads a half-written level.
             path.write_text(out)
+    if not only:
+        # The claims, for bankshot check --needs, by the level's scene name.
+        levels = design.all_levels()
+        needs = "{\n" + ",\n".join('  "Level%d": %s' % (n, json.dumps(levels[n].needs))
+                                    for n in sorted(levels)) + "\n}\n"
+        if check:
+            if not NEEDS_FILE.exists() or NEEDS_FILE.read_text() != needs:
+                stale.append(str(NEEDS_FILE))
+        elif not NEEDS_FILE.exists() or NEEDS_FILE.read_text() != needs:
+            NEEDS_FILE.write_text(needs)
     for p in problems:
         print("gen_levels: " + p, file=sys.stderr)
     if stale:

@@ -12,6 +12,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SCENES = ROOT / "content" / "scenes"
+sys.path.insert(0, str(ROOT / "tools"))
+from levels.design import CHAPTERS  # noqa: E402
 
 LEVELS = 80
 PAGES = 8
@@ -23,6 +25,12 @@ WHITE = [1, 1, 1, 1]
 PALE = [0.85, 0.9, 0.95, 1]
 GOLD = [1, 0.86, 0.35, 1]
 BLACK = [0, 0, 0, 1]
+
+# On a 915x412 phone one reference unit is 0.38 CSS px: a thumb needs 48 px (126 units) and
+# 8 px (21 units) between controls, and text 14 px (37 units).
+TOUCH = 140
+GAP = 30
+CLICK = "Clicks"  # the one source of every menu button's click: it outlives the pages it hides
 
 
 # ---- building blocks ----
@@ -69,10 +77,11 @@ def bind(target, component, operation, argument=None):
 
 def button(path, label, position, size, actions, font=48, sprite="button", interactable=True,
            extra_children=None):
-    """A button that blips (at the menu's effect volume) and then runs `actions`."""
+    """A button that clicks (at the menu's effect volume) and then runs `actions`."""
+    assert min(size) >= TOUCH, (path, size)
     name = path.rsplit("/", 1)[-1]
     b = {"type": "Button", "pressedSprite": "button_pressed", "disabledSprite": "button_disabled",
-         "onClick": [bind(path, "SoundVolumen", "PlayAudio")] + actions}
+         "onClick": [bind(CLICK, "SoundVolumen", "PlayAudio")] + actions}
     if not interactable:
         b["interactable"] = False
     children = []
@@ -80,9 +89,14 @@ def button(path, label, position, size, actions, font=48, sprite="button", inter
         children.append(node("Label", [full_rect(), {"type": "Text", "text": label, "fontSize": font,
                                                       "color": WHITE}]))
     children += extra_children or []
-    return node(name, [rect(size), {"type": "Image", "sprite": sprite},
-                       {"type": "AudioSource", "clip": "button"}, {"type": "SoundVolumen"}, b],
+    return node(name, [rect(size), {"type": "Image", "sprite": sprite}, b],
                 children, position=position)
+
+
+def clicks():
+    return node(CLICK, [{"type": "AudioSource", "clip": "button"}, {"type": "SoundVolumen"}],
+                comment="Every button's click, from an object no page hides, so a button that "
+                "hides its own page is still heard.")
 
 
 def leave(target_component, operation, target):
@@ -139,15 +153,20 @@ def stats_panel(base, name, active):
     path = base + "/" + name
     rows, fields = [], {"type": "FinalStats"}
     for i, (field, caption) in enumerate(STATS):
-        y = 250 - i * 70
+        y = 270 - i * 72
         rows.append(text(field + "Caption", caption, 44, [-150, y], [760, 64], PALE, "left"))
         rows.append(text(field, "0", 48, [400, y], [300, 64], WHITE, "right"))
         fields[field] = path + "/Panel/" + field
-    rows.insert(0, text("Title", "STATISTICS", 76, [0, 360], [1000, 100], GOLD))
-    rows.append(button(path + "/Panel/Back", "Main menu", [0, -380], [420, 110],
-                       leave("FinalStats", "StartLoadMainMenu", path)))
+    rows.insert(0, text("Title", "STATISTICS", 76, [0, 380], [1000, 100], GOLD))
+    # An addition: hints are counted in the additions store, not in the statistics keys.
+    rows.append(text("hintsUsedCaption", "Hints used", 44, [-150, -306], [760, 60], PALE, "left"))
+    hints = text("hintsUsedText", "0", 48, [400, -306], [300, 60], WHITE, "right")
+    hints["components"].append({"type": "HintsUsedText", "label": path + "/Panel/hintsUsedText"})
+    rows.append(hints)
+    rows.append(button(path + "/Panel/Back", "Main menu", [0, -420], [460, TOUCH],
+                       leave("FinalStats", "StartLoadMainMenu", path), font=52))
     return node(name, [full_rect(), {"type": "AudioSource"}, fields],
-                [background(), node("Panel", panel([1300, 940]), rows)], active=active)
+                [background(), node("Panel", panel([1300, 1000]), rows)], active=active)
 
 
 # ---- the main menu ----
@@ -156,16 +175,21 @@ def level_button(n):
     page, i = divmod(n - 1, PER_PAGE)
     row, col = divmod(i, COLUMNS)
     base = "Canvas/LevelSelect/Botones/Level%d" % n
+    # The slot is an outline drawn where a medal not earned would be a black disc.
     medals = [node("Medal%d" % (k + 1),
                    [rect([56, 56]), {"type": "Image", "sprite": "medal", "color": BLACK,
                                      "raycastTarget": False}],
+                   [node("Slot", [full_rect(), {"type": "Image", "sprite": "medal_slot",
+                                                "raycastTarget": False}])],
                    position=[(k - 1) * 62, -78]) for k in range(3)]
     number = node("Number", [rect([200, 110]),
                              {"type": "Text", "text": str(n), "fontSize": 80, "color": WHITE}],
                   position=[0, 22])
-    return button(base, None, [page * PAGE_WIDTH + (col - 2) * 300, 150 - row * 320], [250, 250],
+    lock = node("Lock", [rect([84, 84]), {"type": "Image", "sprite": "lock", "raycastTarget": False}],
+                position=[80, 80], active=(n != 1))
+    return button(base, None, [page * PAGE_WIDTH + (col - 2) * 300, 160 - row * 310], [250, 250],
                   leave("LevelManager", "LoadLevel%d" % n, "Canvas/LevelSelect"),
-                  interactable=(n == 1), extra_children=[number] + medals)
+                  interactable=(n == 1), extra_children=[number] + medals + [lock])
 
 
 def level_select():
@@ -180,66 +204,82 @@ def level_select():
         "next": p + "/Next", "prev": p + "/Prev",
         "pageText": p + "/Page",
     })
+    locks = {"type": "LevelLocks", "chapterText": p + "/Chapter", "medalsText": p + "/Medals",
+             "hintText": p + "/Hint",
+             "chapterNames": [CHAPTERS[c].title for c in range(1, PAGES + 1)]}
+    swipe = {"type": "PageSwipe", "nextButton": p + "/Next", "prevButton": p + "/Prev"}
     strip = node("Botones", [rect([1600, 700])],
                  [level_button(n) for n in range(1, LEVELS + 1)], position=[0, 0],
                  comment="Eight pages of ten, 2123 units apart; page 1 in view. At y = 0, "
                  "where every slide puts it.")
     arrow = lambda name, sprite, op, x, active: node(
-        name, [rect([150, 150]), {"type": "Image", "sprite": sprite},
-               {"type": "AudioSource", "clip": "button"}, {"type": "SoundVolumen"},
-               {"type": "Button", "onClick": [bind("%s/%s" % (p, name), "SoundVolumen", "PlayAudio"),
-                                              bind(p, "LevelManager", op)]}],
+        name, [rect([160, 220]), {"type": "Image", "sprite": "button"},
+               {"type": "Button", "pressedSprite": "button_pressed",
+                "onClick": [bind(CLICK, "SoundVolumen", "PlayAudio"), bind(p, "LevelManager", op)]}],
+        [node("Arrow", [rect([110, 110]), {"type": "Image", "sprite": sprite,
+                                           "raycastTarget": False}])],
         position=[x, 0], active=active)  # level with the strip, which a slide puts at y = 0
-    return node("LevelSelect", [full_rect(), manager], [
+    return node("LevelSelect", [full_rect(), manager, locks, swipe], [
         background(),
-        text("Title", "SELECT LEVEL", 76, [0, 440], [1200, 100], GOLD),
+        text("Title", "SELECT LEVEL", 60, [0, 470], [900, 80], GOLD),
+        text("Chapter", "1 \u00b7 " + CHAPTERS[1].title, 56, [0, 380], [1200, 80], WHITE),
         strip,
-        arrow("Prev", "arrow_left", "CallPrevPage", -860, False),
-        arrow("Next", "arrow_right", "CallNextPage", 860, True),
-        text("Page", "1/8", 52, [0, -430], [300, 70], PALE),
-        button(p + "/Back", "Back", [-760, 440], [260, 100], [show("Canvas/Home", True)]),
+        arrow("Prev", "arrow_left", "CallPrevPage", -850, False),
+        arrow("Next", "arrow_right", "CallNextPage", 850, True),
+        text("Page", "1/8", 48, [-200, -365], [300, 64], PALE),
+        text("Medals", "Medals 0/30", 48, [200, -365], [460, 64], GOLD),
+        text("Hint", "", 44, [0, -450], [1500, 64], PALE),
+        button(p + "/Back", "Back", [-770, 455], [280, TOUCH], [show("Canvas/Home", True)], font=52),
     ], comment="Always active, under the other pages: a slide keeps running whatever is shown.")
 
 
 def slider(name, position):
+    """A thin track in a tall rectangle: the rectangle is what a thumb grabs."""
     path = "Canvas/Options/Panel/" + name
-    return node(name, [rect([700, 60]),
+    return node(name, [rect([700, TOUCH]),
                        {"type": "Slider", "minValue": 0, "maxValue": 1, "value": 0.5,
                         "fillRect": path + "/Fill", "handleRect": path + "/Handle"}],
-                [node("Track", [full_rect(), {"type": "Image", "sprite": "slider_track"}]),
-                 node("Fill", [{"type": "RectElement", "anchorMin": [0, 0], "anchorMax": [0.5, 1],
-                                "size": [0, 0]}, {"type": "Image", "sprite": "slider_fill"}]),
+                [node("Track", [{"type": "RectElement", "anchorMin": [0, 0.5], "anchorMax": [1, 0.5],
+                                 "size": [0, 44]}, {"type": "Image", "sprite": "slider_track"}]),
+                 node("Fill", [{"type": "RectElement", "anchorMin": [0, 0.5], "anchorMax": [0.5, 0.5],
+                                "size": [0, 44]}, {"type": "Image", "sprite": "slider_fill"}]),
                  node("Handle", [{"type": "RectElement", "anchorMin": [0.5, 0.5],
-                                  "anchorMax": [0.5, 0.5], "size": [80, 80]},
+                                  "anchorMax": [0.5, 0.5], "size": [TOUCH, TOUCH]},
                                  {"type": "Image", "sprite": "slider_knob"}])],
                 position=position)
 
 
 def options():
     p = "Canvas/Options"
-    music = slider("MusicSlider", [150, 180])
+    music = slider("MusicSlider", [150, 230])
     music["components"][1]["onValueChanged"] = [bind("MusicControl", "MusicSpawner", "ChangeVolume")]
     confirm = node("Confirm", [full_rect(), {"type": "Image", "color": [0, 0, 0, 0.6]}], [
-        node("Panel", panel([1100, 480]), [
-            text("Question", "Erase every medal and statistic?", 52, [0, 110], [1000, 90], WHITE),
-            button(p + "/Confirm/Panel/Yes", "Erase", [-200, -110], [320, 110],
+        node("Panel", panel([1100, 520]), [
+            text("Question", "Erase every medal and statistic?", 52, [0, 120], [1000, 90], WHITE),
+            button(p + "/Confirm/Panel/Yes", "Erase", [-200, -110], [340, TOUCH],
                    [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
-                    bind("Main Camera", "GameControl", "BorrarDatos")]),
-            button(p + "/Confirm/Panel/No", "Keep", [200, -110], [320, 110],
-                   [show(p + "/Confirm", False)]),
+                    bind("Main Camera", "GameControl", "BorrarDatos")], font=52),
+            button(p + "/Confirm/Panel/No", "Keep", [200, -110], [340, TOUCH],
+                   [show(p + "/Confirm", False)], font=52),
         ])], active=False)
+    # An addition: the vibration switch, kept in the additions store.
+    vibration = button(p + "/Panel/Vibration", "Vibration: On", [0, -100], [600, TOUCH],
+                       [bind(p + "/Panel/Vibration", "VibrationToggle", "Toggle")], font=52)
+    vibration["components"].insert(3, {"type": "VibrationToggle",
+                                        "label": p + "/Panel/Vibration/Label"})
     return node("Options", [full_rect()], [
         background(),
-        node("Panel", panel([1300, 800]), [
-            text("Title", "OPTIONS", 76, [0, 310], [1000, 100], GOLD),
-            text("MusicLabel", "Music", 48, [-420, 180], [300, 70], PALE, "left"),
+        node("Panel", panel([1300, 1040]), [
+            text("Title", "OPTIONS", 76, [0, 385], [1000, 100], GOLD),
+            text("MusicLabel", "Music", 52, [-420, 230], [300, 70], PALE, "left"),
             music,
-            text("SoundLabel", "Sound", 48, [-420, 40], [300, 70], PALE, "left"),
-            slider("SoundSlider", [150, 40]),
-            button(p + "/Panel/Erase", "Erase all data", [0, -130], [560, 110],
-                   [show(p + "/Confirm", True)]),
-            button(p + "/Panel/Back", "Back", [0, -290], [320, 110],
-                   [show(p, False), show("Canvas/Home", True)]),
+            text("SoundLabel", "Sound", 52, [-420, 60], [300, 70], PALE, "left"),
+            slider("SoundSlider", [150, 60]),
+            vibration,
+            button(p + "/Panel/Erase", "Erase all data", [0, -265], [600, TOUCH],
+                   [show(p + "/Confirm", True)], font=52),
+            button(p + "/Panel/Back", "Back", [0, -430], [380, TOUCH],
+                   [show(p, False), show("Canvas/Home", True)], font=52),
         ]),
         confirm,
     ], active=False)
@@ -250,19 +290,19 @@ def home():
     go = lambda page: [show(p, False), show("Canvas/" + page, True)]
     return node("Home", [full_rect()], [
         background(),
-        text("Title", "BANKSHOT", 150, [0, 330], [1400, 190], GOLD),
-        button(p + "/Continue", "Continue", [0, 110], [520, 120],
+        text("Title", "BANKSHOT", 150, [0, 380], [1400, 190], GOLD),
+        button(p + "/Continue", "Continue", [0, 175], [600, TOUCH],
                [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
-                bind("Main Camera", "GameControl", "CargarUltimoNivelJugado")], font=56),
-        button(p + "/Levels", "Levels", [0, -40], [520, 120], [show(p, False)], font=56),
-        button(p + "/Options", "Options", [0, -190], [520, 120], go("Options"), font=56),
-        button(p + "/Statistics", "Statistics", [0, -340], [520, 120], go("Stats"), font=56),
+                bind("Main Camera", "GameControl", "CargarUltimoNivelJugado")], font=60),
+        button(p + "/Levels", "Levels", [0, 5], [600, TOUCH], [show(p, False)], font=60),
+        button(p + "/Options", "Options", [0, -165], [600, TOUCH], go("Options"), font=60),
+        button(p + "/Statistics", "Statistics", [0, -335], [600, TOUCH], go("Stats"), font=60),
         create(p + "/Create"),
-        button(p + "/Shared", "Shared", [-700, -420], [320, 120], go("Shared"), font=56),
+        button(p + "/Shared", "Shared", [-700, -420], [320, TOUCH], go("Shared"), font=56),
     ])
 
 
-SHARED_ROWS = 6
+SHARED_ROWS = 5
 
 
 def shared_levels():
@@ -270,25 +310,25 @@ def shared_levels():
     p = "Canvas/Shared"
     rows = []
     for i in range(1, SHARED_ROWS + 1):
-        y = 300 - 110 * i
-        rows.append(text("Row%d" % i, "", 44, [-150, y], [900, 90], WHITE, "left"))
-        b = button(p + "/Play%d" % i, "Play", [520, y], [220, 96], [bind(p, "SharedLevelsList", "Play%d" % i)],
-                   font=44)
+        y = 410 - 150 * i
+        rows.append(text("Row%d" % i, "", 48, [-150, y], [900, 100], WHITE, "left"))
+        b = button(p + "/Play%d" % i, "Play", [520, y], [240, TOUCH], [bind(p, "SharedLevelsList", "Play%d" % i)],
+                   font=48)
         rows.append(b)
     return node("Shared", [full_rect(), {"type": "SharedLevelsList", "rows": [p + "/Row%d" % i for i in range(1, SHARED_ROWS + 1)],
                                          "playButtons": [p + "/Play%d" % i for i in range(1, SHARED_ROWS + 1)],
                                          "empty": p + "/Empty"}], [
         background(),
-        text("Title", "Shared levels", 96, [0, 420], [1400, 130], GOLD),
+        text("Title", "Shared levels", 90, [0, 440], [1000, 120], GOLD),
         text("Empty", "Levels opened from links come here, with their own medals.", 44, [0, 100], [1500, 90]),
     ] + rows + [
-        button(p + "/Back", "Back", [-760, 440], [260, 100], [show(p, False), show("Canvas/Home", True)]),
+        button(p + "/Back", "Back", [-760, 440], [280, TOUCH], [show(p, False), show("Canvas/Home", True)]),
     ], active=False)
 
 
 def create(path):
     """The level editor's entry, in the corner: the exit animation, then the editor."""
-    b = button(path, "Create", [700, -420], [320, 120],
+    b = button(path, "Create", [700, -420], [320, TOUCH],
                [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
                 bind(path, "CargarEditor", "Cargar")], font=56)
     b["components"].append({"type": "CargarEditor"})
@@ -309,7 +349,9 @@ def main_menu():
             node("Sound", [{"type": "SoundManager",
                             "soundSlider": "Canvas/Options/Panel/SoundSlider"}],
                  comment="Always active: the sound volume is stored at every frame of the menu."),
-            node("Canvas", [{"type": "Canvas"}],
+            clicks(),
+            # MenuArrival: an addition, for the pause panel's Levels.
+            node("Canvas", [{"type": "Canvas"}, {"type": "MenuArrival", "home": "Canvas/Home"}],
                  [level_select(), home(), options(), stats_panel("Canvas", "Stats", False),
                   shared_levels()]),
             transition(),
@@ -324,6 +366,7 @@ def final_stats():
                    "silenced; the button goes back to the loader.",
         "objects": [
             camera(False),
+            clicks(),
             node("Canvas", [{"type": "Canvas"}], [stats_panel("Canvas", "Stats", True)]),
             transition(),
         ],

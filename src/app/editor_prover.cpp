@@ -85,8 +85,15 @@ Editor::Proof ProveEditedLevel(const std::string& contentDir, const links::Level
   lt::CheckOptions co;
   co.jobs = jobs;
   co.solutionPath = solution;
-  const lt::LevelCheck c = lt::CheckLevel(contentDir, ref, co);
+  lt::LevelCheck c = lt::CheckLevel(contentDir, ref, co);
   out.candidates += c.runs;
+  if (c.staleRecord && c.medals == 3) {
+    // The record beside the events is the check's to write, as `check --rewrite` does: the
+    // events that play stay as the search found them.
+    if (!lt::SaveSolution(solution, c.measured, &err)) return out.why = err, out;
+    c = lt::CheckLevel(contentDir, ref, co);
+    out.candidates += c.runs;
+  }
   if (!c.problems.empty()) {
     // "made: Enemy1: overlaps Wall1 at the start": the level's own name says nothing here.
     std::string p = c.problems.front();

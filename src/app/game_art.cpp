@@ -25,23 +25,29 @@ ArtMakers GameArtMakers(const std::string& bakedDir) {
     };
   }
   m.font = [bakedDir](Font& f, std::string* error) {
-    return bakedDir.empty() ? f.Load(art::kGameFontPath, error)
-                            : f.LoadBaked(bakedDir + "/font.bin", error);
+    if (bakedDir.empty()) return f.Load(art::kGameFontPath, error);
+    std::string why;
+    if (f.LoadBaked(bakedDir + "/font.bin", &why)) return true;
+      // The page has no font file to fall back on; the window has the installed one.
+#ifdef __EMSCRIPTEN__
+    if (error) *error = why;
+    return false;
+#else
+    std::fprintf(stderr, "bankshot: %s; baking the glyphs from the font instead\n", why.c_str());
+    f = Font{};
+    return f.Load(art::kGameFontPath, error);
+#endif
   };
   m.sounds = [] {
     auto effects = std::make_shared<std::vector<std::function<PcmClip()>>>(art::GameSoundMakers());
-    auto music = std::make_shared<art::MusicBuilder>();
     size_t next = 0;
-    return SoundWork([effects, music, next](SoundBank& out) mutable {
-      if (next < effects->size()) {
-        out.push_back((*effects)[next++]());
-        return true;
-      }
-      if (music->Step()) return true;
-      out.push_back(music->Take());
-      return false;
+    return SoundWork([effects, next](SoundBank& out) mutable {
+      if (next < effects->size()) out.push_back((*effects)[next++]());
+      return next < effects->size();
     });
   };
+  m.music = art::OpenMusic;
+  m.musicTrack = art::MusicTrackOf;
   return m;
 }
 

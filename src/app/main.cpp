@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,13 +33,27 @@ const char* kUsage =
     "       bankshot link encode|decode ...  a level and its proof as a link, and back\n"
     "       bankshot art-dump DIR      write the sprites, glyphs and sounds to files\n"
     "       bankshot --help\n"
-    "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
+    "BANKSHOT_CONTENT_DIR (environment) picks another content folder, BANKSHOT_BAKED_DIR\n"
+    "another folder of the sprites and glyphs made at build time.\n";
 
 std::string ContentDir() {
   const char* env = std::getenv("BANKSHOT_CONTENT_DIR");
   if (env && *env) return env;
   return BANKSHOT_CONTENT_DIR;
 }
+
+#ifdef BANKSHOT_RUN_WINDOW
+// The atlas and glyphs made at build time; when they are missing or damaged the game says
+// so and paints and bakes them itself.
+std::string BakedDir() {
+#ifdef BANKSHOT_BAKED_DIR
+  const char* env = std::getenv("BANKSHOT_BAKED_DIR");
+  return env && *env ? env : BANKSHOT_BAKED_DIR;
+#else
+  return "";
+#endif
+}
+#endif
 
 int Play(int argc, char** argv) {
 #ifdef BANKSHOT_RUN_WINDOW
@@ -55,10 +70,10 @@ int Play(int argc, char** argv) {
     std::vector<char*> v;
     for (std::string& a : with) v.push_back(a.data());
     return bs::RunWindow(static_cast<int>(v.size()), v.data(), ContentDir(), RegisterAllComponents,
-                         bs::GameArtMakers(),
+                         bs::GameArtMakers(BakedDir()),
                          [&files](bs::HeadlessHost& host) { KeepSharedLevel(host, files); });
   }
-  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers(),
+  return bs::RunWindow(argc, argv, ContentDir(), RegisterAllComponents, bs::GameArtMakers(BakedDir()),
                        [](bs::HeadlessHost& host) { KeepSharedLevel(host, LinkFiles{}); });
 #else
   std::cout << "no window host in this build; running the headless demo scene\n";

@@ -111,23 +111,11 @@ std::string ParseSimArgs(int argc, char** argv, SimArgs* a, std::string* content
   return "";
 }
 
-// Standard output may be full, closed or a pipe nobody reads: the exit code must say so.
-bool WriteStdout(const std::string& text, std::string* error) {
-  std::cout.flush();
-  errno = 0;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                  std::fflush(stdout) == 0;
-  if (!ok)
-    *error = std::string("cannot write to standard output: ") +
-             (errno ? std::strerror(errno) : "write failed");
-  return ok;
-}
-
 bool WriteDump(const bs::Json& dump, const std::string& where, std::string* error) {
   // Names and log lines may carry any bytes; the dump stays valid JSON whatever they hold.
   const std::string text = dump.dump(2, ' ', false, bs::Json::error_handler_t::replace) + "\n";
   if (where == "-") {
-    if (!WriteStdout(text, error)) return *error = "the dump: " + *error, false;
+    if (!bs::WriteStandardOutput(text, error)) return *error = "the dump: " + *error, false;
     return true;
   }
   if (!bs::WriteWholeFile(where, text, error)) return *error = "the dump: " + *error, false;
@@ -170,7 +158,7 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
     bs::Registry registry;
     RegisterAllComponents(registry);
     std::string error;
-    if (!WriteStdout(registry.Describe().dump(2) + "\n", &error)) return Fail(error);
+    if (!bs::WriteStandardOutput(registry.Describe().dump(2) + "\n", &error)) return Fail(error);
     return 0;
   }
 
@@ -190,8 +178,7 @@ int RunSimCommand(int argc, char** argv, const std::string& defaultContentDir) {
   host.Run(a.seconds);
   host.Flush();
   if (!WriteDump(bs::DumpHost(host), a.dump, &error)) return Fail(error);
-  // Either store: the preferences' problem first.
-  const bs::SaveProblem saving = host.saveNotice().Problem();
+  const bs::SaveProblem saving = host.SavingProblem();
   if (!saving.empty()) return Fail("progress could not be saved: " + saving.detail);
   return 0;
 }

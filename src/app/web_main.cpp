@@ -16,6 +16,7 @@
 #include "platform/host/window/play_options.h"
 #include "platform/storage/file_write.h"
 #include "platform/data/register_platform.h"
+#include "platform/host/demo_behaviours.h"
 #include "platform/host/web/web_host.h"
 
 namespace {
@@ -23,6 +24,8 @@ namespace {
 void RegisterForThePage(bs::Registry& registry) {
   bs::RegisterPlatformComponents(registry);
   RegisterGameComponents(registry);
+  // The scene list's Demo plays here as it does in `bankshot play`.
+  bs::RegisterDemoComponents(registry);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ bool DumpArt(const std::string& directory, std::string* error, const std::string
   if (!WriteGreyPng(font.atlasWidth, font.atlasHeight, font.sdf.data(), dir + "font.png", error))
     return false;
   std::vector<PcmClip> clips = BuildGameSounds();
-  clips.push_back(BuildMusicLoop());
+  clips.push_back(MusicExcerpt(0, 30));  // the menus' first half minute, as music.wav
   for (const PcmClip& clip : clips)
     if (!WriteWav(clip, dir + clip.name + ".wav", error)) return false;
   return true;

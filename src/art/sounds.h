@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/pcm_stream.h"
 #include "platform/audio/sound_bank.h"
 
 namespace bs::art {
@@ -18,25 +19,15 @@ SoundBank BuildGameSounds();
 // The same, one maker per clip, for hosts that spread the work over frames.
 std::vector<std::function<PcmClip()>> GameSoundMakers();
 
-// The background track, named "music": stereo, made to loop with no seam.
-PcmClip BuildMusicLoop();
-
-// The music in slices of work (drums, bass, the pad bar by bar, arpeggio, mix-down): Step
-// does the next and says whether more is left; Take then gives the clip, the same as
-// BuildMusicLoop.
-class MusicBuilder {
- public:
-  MusicBuilder();
-  ~MusicBuilder();
-  bool Step();
-  PcmClip Take() { return std::move(clip_); }
-
- private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
-  int stage_ = 0;
-  PcmClip clip_;
-};
+// The background music: track 0 for the menus, 1 to 8 for the chapters. Each is endless and
+// made as it plays (mono, 44.1 kHz), the same samples every time it is opened; no stretch of
+// it comes round again.
+inline constexpr int kMusicTracks = 9;
+std::unique_ptr<PcmStream> OpenMusic(int track);
+// The track of a scene: a level's chapter, else the menus'.
+int MusicTrackOf(int buildIndex);
+// The first seconds of a track as a clip, for listening and measuring.
+PcmClip MusicExcerpt(int track, float seconds);
 
 // 16-bit PCM WAV, for listening to a clip outside the game.
 bool WriteWav(const PcmClip& clip, const std::string& path, std::string* error = nullptr);

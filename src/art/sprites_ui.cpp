@@ -63,8 +63,14 @@ void Panel(AtlasBuilder& out) {
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 2) * kPx;
   auto body = [=](P p) { return SdBox(p, half, half, 28 * kPx); };
-  c.Fill(body, WithAlpha(Hex(0x3d4e61), 0.96f));
-  c.Fill([=](P p) { return body(p) + 3 * kPx; }, WithAlpha(Hex(0x141c26), 0.94f));
+  // The inside is the colour the dark fill over the rim made, but opaque: a frame then draws
+  // no screen under a menu's panel.
+  const Color rim = Hex(0x3d4e61), inside = Hex(0x141c26);
+  const float a = 0.94f, b = 0.96f * (1.f - a), all = a + b;
+  c.Fill(body, WithAlpha(rim, 0.96f));
+  c.Fill([=](P p) { return body(p) + 3 * kPx; },
+         {(inside.r * a + rim.r * b) / all, (inside.g * a + rim.g * b) / all,
+          (inside.b * a + rim.b * b) / all, 1.f});
   out.Add("panel", c, 40);
 }
 
@@ -161,6 +167,17 @@ void Medal(AtlasBuilder& out, bool earned) {
   out.Add(earned ? "medal" : "medal_empty", c);
 }
 
+void MedalSlot(AtlasBuilder& out) {
+  // Where a medal is still to be won: a pale ring and star with nothing inside, so the slot
+  // reads as a place to fill on any button face, not as a hole.
+  Canvas c = Square(128);
+  float r = 56 * kPx;
+  auto star = [](P p) { return SdStar(p - P{0, -0.02f}, 5, 0.3f, 0.13f) - 0.02f; };
+  c.Fill([=](P p) { return std::fabs(SdCircle(p, r)) - 4 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.95f));
+  c.Fill([&](P p) { return std::fabs(star(p)) - 3 * kPx; }, WithAlpha(Hex(0xd4dde6), 0.8f));
+  out.Add("medal_slot", c);
+}
+
 void BulletIcon(AtlasBuilder& out) {
   // An upright round for the ammunition row; a black tint turns it into a
   // spent silhouette, so it keeps a strong outline.
@@ -176,6 +193,59 @@ void BulletIcon(AtlasBuilder& out) {
   out.Add("bullet_icon", c);
 }
 
+void PauseIcon(AtlasBuilder& out) {
+  // Two bars, white on the button's slate, outlined so they read on any floor.
+  Canvas c = Square(96);
+  auto bars = [](P p) {
+    return Union(SdBox(p - P{-0.13f, 0}, 0.065f, 0.25f, 0.03f),
+                 SdBox(p - P{0.13f, 0}, 0.065f, 0.25f, 0.03f));
+  };
+  c.Shadow(bars, {0.01f, -0.02f}, 0.03f, 0.5f);
+  c.Fill(bars, Hex(0xffffff), kInk, 4 * kPx);
+  out.Add("pause_icon", c);
+}
+
+void BounceIcon(AtlasBuilder& out) {
+  // A bullet's path coming down onto a wall and leaving it: what the HUD's figure counts.
+  Canvas c = Square(64);
+  auto wall = [](P p) { return SdBox(p - P{0, -0.24f}, 0.3f, 0.045f, 0.015f); };
+  auto path = [](P p) {
+    return Union(SdCapsule(p, P{-0.24f, 0.22f}, P{0, -0.17f}, 0.035f),
+                 SdCapsule(p, P{0, -0.17f}, P{0.24f, 0.22f}, 0.035f));
+  };
+  c.Fill(wall, Hex(0xdde3ea), kInk, 3 * kPx);
+  c.Fill(path, kYellow, kInk, 3 * kPx);
+  c.Fill([](P p) { return SdCircle(p - P{0.24f, 0.22f}, 0.07f); }, Hex(0xfff4b0), kInk, 3 * kPx);
+  out.Add("bounce_icon", c);
+}
+
+void HintDot(AtlasBuilder& out) {
+  // One dot of a hint's path: pale with a dark ring, faint by its tint, seen on any floor.
+  Canvas c = Square(24);
+  c.Fill([](P p) { return SdCircle(p, 0.07f); }, Hex(0xfffbe8), kInk, 3 * kPx);
+  out.Add("hint_dot", c);
+}
+
+void Hand(AtlasBuilder& out) {
+  // A pointing hand seen from above; the fingertip is the sprite's centre, where it touches.
+  Canvas c = Square(128);
+  auto finger = [](P p) { return SdCapsule(p, P{0, -0.04f}, P{0, -0.3f}, 0.075f); };
+  auto palm = [](P p) { return SdBox(p - P{0.07f, -0.43f}, 0.16f, 0.15f, 0.08f); };
+  auto thumb = [](P p) { return SdCapsule(p, P{-0.1f, -0.36f}, P{-0.2f, -0.24f}, 0.055f); };
+  auto folded = [](P p) {
+    float f = 1e9f;
+    for (int i = 0; i < 3; ++i)
+      f = Union(f, SdCapsule(p, P{0.08f + 0.07f * i, -0.3f}, P{0.08f + 0.07f * i, -0.36f}, 0.05f));
+    return f;
+  };
+  auto all = [&](P p) { return Union(Union(finger(p), palm(p)), Union(thumb(p), folded(p))); };
+  c.Shadow(all, {0.03f, -0.04f}, 0.04f, 0.45f);
+  c.Fill(all, kSkin, kInk, 4 * kPx);
+  c.Fill([&](P p) { return std::fabs(folded(p)) - 1.5f * kPx; }, Shade(kSkin, 0.7f));
+  c.Fill([](P p) { return SdCircle(p - P{0, -0.06f}, 0.035f); }, WithAlpha(Hex(0xffffff), 0.6f));
+  out.Add("hand", c);
+}
+
 }  // namespace
 
 void PaintInterface(AtlasBuilder& out) {
@@ -189,7 +259,12 @@ void PaintInterface(AtlasBuilder& out) {
   Lock(out);
   Medal(out, true);
   Medal(out, false);
+  MedalSlot(out);
   BulletIcon(out);
+  PauseIcon(out);
+  BounceIcon(out);
+  Hand(out);
+  HintDot(out);
 }
 
 }  // namespace bs::art

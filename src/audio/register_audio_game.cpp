@@ -1,3 +1,4 @@
+#include "audio/overlay_click.h"
 #include "audio/register_audio_game.h"
 
 #include "audio/music_class.h"
@@ -36,6 +37,10 @@ void RegisterGameAudioComponents(bs::Registry& reg) {
       .Op("PlayAudio", &SoundVolumen::PlayAudio)
       .Op("Pitch", &SoundVolumen::Pitch)
       .Op("ResetPitch", &SoundVolumen::ResetPitch);
+
+  reg.Add<OverlayClick>("OverlayClick")
+      .Private("audioS", &OverlayClick::audioS)
+      .Private("heard", &OverlayClick::heard);
 
   reg.Add<RandomPitch>("RandomPitch")
       .Private("audioS", &RandomPitch::audioS)

@@ -26,9 +26,15 @@ void SoundManager::OnFrame() {
 void SoundManager::ActualizarVolumenMainMenu() {
   // The list is taken once, and menu effects may remove themselves since: only sources
   // still in the world are touched.
-  std::unordered_set<const bs::Component*> live;
-  for (const bs::Component* c : world().components()) live.insert(c);
-  for (bs::AudioSource* s : audioS)
-    if (s && live.count(s) && s->object().tag != "Music") s->volume = soundSlider->value;
+  if (seenRemovals_ != world().Removals()) {
+    seenRemovals_ = world().Removals();
+    std::unordered_set<const bs::Component*> live(world().components().begin(),
+                                                  world().components().end());
+    liveSources_.clear();
+    for (bs::AudioSource* s : audioS)
+      if (s && live.count(s)) liveSources_.push_back(s);
+  }
+  for (bs::AudioSource* s : liveSources_)
+    if (s->object().tag != "Music") s->volume = soundSlider->value;
   if (sCon) sCon->soundVolumen = soundSlider->value;
 }

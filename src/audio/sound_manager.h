@@ -23,4 +23,8 @@ class SoundManager : public bs::Component {
   friend void RegisterGameAudioComponents(bs::Registry& registry);
   void ActualizarVolumenMainMenu();
   SoundControl* sCon = nullptr;
+  // The sources of audioS still in the world, worked out again only after the world has
+  // removed components (a menu effect may remove itself).
+  std::vector<bs::AudioSource*> liveSources_;
+  uint64_t seenRemovals_ = ~uint64_t{0};
 };

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -15,10 +18,11 @@
 
 #include "leveltools/level_info.h"
 #include "leveltools/parallel.h"
+#include "leveltools/solve.h"
 
 namespace lt {
 
-const double kFrameTimes[3] = {1.0 / 50, 1.0 / 60, 1.0 / 120};
+const double kFrameTimes[kFrameTimeCount] = {1.0 / 50, 1.0 / 30, 1.0 / 60, 1.0 / 120, 1.0 / 144};
 
 namespace {
 
@@ -181,7 +185,8 @@ std::vector<std::string> ReplayVariants(const std::string& contentDir, const Lev
       if (!(dt == kFrameTimes[0] && shift == 0)) vs.push_back({dt, shift, 1, -1, {}});
   if (events.size() > 1)
     for (size_t e = 0; e < events.size(); ++e)
-      for (int shift : {-1, 1}) vs.push_back({kFrameTimes[1], shift, 1, static_cast<int>(e), {}});
+      for (int shift : {-1, 1})
+        vs.push_back({kFrameTimes[kDisplayFrame], shift, 1, static_cast<int>(e), {}});
   std::atomic<int> n{0};
   auto runVariant = [&](Variant& v) {
     RunSpec s;
@@ -230,10 +235,24 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   out.level = level;
   std::atomic<int> runs{0};
   const std::string L = level.label + ": ";
+  std::set<std::string> owed(opt.owed.begin(), opt.owed.end()), owing;
+  // A problem of a kind the level is known to owe is reported apart and fails nothing.
+  auto problemOf = [&](const std::string& kind, const std::string& object, const std::string& what) {
+    if (owed.count(kind)) {
+      owing.insert(kind);
+      out.owedLines.push_back(L + object + ": " + what + " (owed: " + kind + ")");
+    } else {
+      out.problems.push_back(L + object + ": " + what);
+    }
+  };
   auto problem = [&](const std::string& object, const std::string& what) {
-    out.problems.push_back(L + object + ": " + what);
+    problemOf("", object, what);
   };
   auto finish = [&]() {
+    for (const std::string& k : owed)
+      // Claims are judged only where they were given; the curve by the whole run.
+      if (!owing.count(k) && k != "curve" && (k != "claim" || !opt.needs.empty()))
+        out.problems.push_back(L + "owed: " + k + " is no longer short; take it off the owed list");
     out.runs = runs;
     out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return out;
@@ -345,7 +364,7 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   int variantRuns = 0;
   for (const std::string& f : ReplayVariants(contentDir, level, sol.events, canon.enemyFired,
                                              opt.jobs, &variantRuns, 4, opt.everySeed))
-    problem("solution", f);
+    problemOf("replay", "solution", f);
   runs += variantRuns;
 
   // ---- Aim windows, one shot at a time with the others unchanged.
@@ -355,7 +374,8 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
   out.measured.thresholds = th;
   const size_t nShots = sol.shots.size();
   std::vector<Window> windows(nShots);
-  const double cap = opt.table ? 3.0 : 0.0;
+  // Always to the cap: the floor asks for room on both sides, and chapters for their medians.
+  const double cap = kWindowCap;
   const int windowJobs = SharedJobs(opt.jobs, nShots);
   ParallelFor(nShots, opt.jobs, [&](size_t i) {
     if (i >= canon.shotFrom.size()) return;
@@ -371,6 +391,9 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
         kWindowStep, kMinWindow, cap, windowJobs);
   });
   out.narrowest = 1e9;
+  const std::vector<Shot>& stored = sol.shots;
+  if (!sol.thresholds.empty() && sol.thresholds != th) out.staleRecord = true;
+  if (sol.hasScore && sol.score != canon.score) out.staleRecord = true;
   for (size_t i = 0; i < nShots; ++i) {
     Shot& sh = out.measured.shots[i];
     if (i < canon.shotFrom.size()) sh.from = canon.shotFrom[i];
@@ -384,13 +407,89 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
       if (Overlap(pt, z.box, -1e-6f)) sh.zone = z.path;
     }
     const double width = windows[i].Width();
+    out.windows.push_back(width);
     out.narrowest = std::min(out.narrowest, width);
+    const std::string span = " (" + Fmt("%.2f", sh.windowLo) + " to " + Fmt("%.2f", sh.windowHi) +
+                             ", aim " + Fmt("%.2f", sh.angle) + ")";
     if (width + 1e-9 < kMinWindow)
-      problem("shot " + std::to_string(i + 1),
-              "aim window " + Fmt("%.2f", width) + "\xC2\xB0 (" + Fmt("%.2f", sh.windowLo) + " to " +
-                  Fmt("%.2f", sh.windowHi) + "), under 0.3\xC2\xB0");
+      problemOf("window", "shot " + std::to_string(i + 1),
+                "aim window " + Fmt("%.2f", width) + "\xC2\xB0" + span + ", under " +
+                    Fmt("%.1f", kMinWindow) + "\xC2\xB0");
+    else if (std::min(-windows[i].lo, windows[i].hi) + 1e-9 < kMinEdge)
+      problemOf("window", "shot " + std::to_string(i + 1),
+                "aim " + Fmt("%.2f", std::min(-windows[i].lo, windows[i].hi)) +
+                    "\xC2\xB0 from the edge of its window" + span + ", under " +
+                    Fmt("%.1f", kMinEdge) + "\xC2\xB0: turn it to the middle");
+    if (i < stored.size() && stored[i].hasWindow &&
+        (std::fabs(stored[i].windowLo - sh.windowLo) > 0.011 || std::fabs(stored[i].windowHi - sh.windowHi) > 0.011))
+      out.staleRecord = true;
   }
+  if (out.staleRecord)
+    problemOf("stale", "solution",
+              "its score, thresholds or windows differ from the level's and this check's; "
+              "rewrite them with check --rewrite");
   if (nShots == 0) out.narrowest = 0;
+
+  // ---- What the win must use: the stored one uses it, and without it none is found.
+  for (const std::string& claim : opt.needs) {
+    const std::string kind = claim.substr(0, claim.find(':'));
+    const std::string arg = claim.find(':') == std::string::npos ? "" : claim.substr(claim.find(':') + 1);
+    SolveOptions so;
+    so.counter = true;
+    so.jobs = opt.jobs;
+    so.budget = 1e9;  // the candidates bound it, so every machine searches the same
+    so.candidateBudget = opt.counterBudget;
+    std::string uses;  // why the stored win does not use it, if it does not
+    int maxKills = 0, maxBanks = 0;
+    for (int k : canon.killsPerShot) maxKills = std::max(maxKills, k);
+    for (int b : canon.banksPerShot) maxBanks = std::max(maxBanks, b);
+    double lastRelease = 0;
+    for (const Shot& sh : sol.shots) lastRelease = std::max(lastRelease, sh.up);
+    char* end = nullptr;
+    const double num = arg.empty() ? 0 : std::strtod(arg.c_str(), &end);
+    const bool numOk = !arg.empty() && end && *end == 0 && num > 0;
+    if (kind == "box") {
+      so.variation.noBoxes = true;
+      if (canon.shotsFired + canon.ammoLeft <= in.ammo) uses = "it gains no ammunition";
+    } else if (kind == "walk") {
+      so.variation.noPads = true;
+      if (std::none_of(out.measured.shots.begin(), out.measured.shots.end(),
+                       [](const Shot& s) { return !s.zone.empty(); }))
+        uses = "it presses no pad";
+    } else if (kind == "moving") {
+      so.variation.stillParts = true;
+    } else if (kind == "multi") {
+      so.maxKillsPerShot = 1;
+      if (maxKills < 2) uses = "no bullet of it kills two";
+    } else if (kind == "bank" && numOk && num == std::floor(num)) {
+      so.variation.bounceLimit = static_cast<int>(num);
+      if (maxBanks < num) uses = "no bullet of it banks " + arg + " times";
+    } else if (kind == "wait" && numOk) {
+      so.latestRelease = num;
+      if (lastRelease < num) uses = "every shot of it comes before " + arg + " s";
+    } else {
+      problem("needs", "unknown claim \"" + claim + "\"");
+      continue;
+    }
+    if (!uses.empty()) {
+      problemOf("claim", "needs " + claim, "the stored win does not use it: " + uses);
+      continue;
+    }
+    const SolveResult cs = Solve(contentDir, level, so);
+    runs += static_cast<int>(cs.candidates);
+    if (!cs.error.empty()) {
+      problem("needs " + claim, cs.error);
+    } else if (cs.found) {
+      std::string how;
+      for (const Shot& sh : cs.solution.shots)
+        how += " (" + Fmt("%.2f", sh.aim.x) + ", " + Fmt("%.2f", sh.aim.y) + ") at " + Fmt("%.2f", sh.up) + " s";
+      problemOf("claim", "needs " + claim,
+                "a three-medal win without it: " + std::to_string(cs.solution.score) + " points," + how);
+    } else {
+      out.claims.push_back(claim + ": no three-medal win without it in " +
+                           std::to_string(cs.candidates) + " runs");
+    }
+  }
 
   // ---- How forgiving the level is to a shot in the dark.
   if (opt.table && in.player) {
@@ -415,8 +514,93 @@ LevelCheck CheckLevel(const std::string& contentDir, const LevelRef& level,
       if (!res.killsPerShot.empty() && res.killsPerShot[0] > 0) ++hits;
     });
     out.randomKillShare = hits / static_cast<double>(kSamples);
+    out.novice = PlayGames(contentDir, level, PlayerStyle::Novice, kScriptedGames, opt.jobs);
+    out.randomPlayer = PlayGames(contentDir, level, PlayerStyle::Random, kScriptedGames, opt.jobs);
+    runs += static_cast<int>(out.novice.runs + out.randomPlayer.runs);
   }
   return finish();
+}
+
+bool LoadLabelLists(const std::string& path,
+                    std::map<std::string, std::vector<std::string>>* out, std::string* err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return *err = path + ": cannot read it", false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const Json doc = Json::parse(ss.str(), nullptr, false);
+  if (!doc.is_object()) return *err = path + ": not a JSON object of levels", false;
+  for (const auto& [label, kinds] : doc.items()) {
+    if (label == "comment") continue;
+    if (!kinds.is_array()) return *err = path + ": \"" + label + "\": not a list of kinds", false;
+    for (const auto& k : kinds) {
+      if (!k.is_string()) return *err = path + ": \"" + label + "\": a kind that is not a string", false;
+      (*out)[label].push_back(k.get<std::string>());
+    }
+  }
+  return true;
+}
+
+int ChapterOf(const LevelRef& level) {
+  const int i = level.buildIndex;
+  return i >= 1 && i <= 80 ? (i - 1) / 10 + 1 : 0;
+}
+
+std::vector<std::string> CurveProblems(const std::vector<LevelCheck>& checks) {
+  std::vector<std::string> out;
+  std::map<int, std::pair<int, int>> wins;    // chapter: wins, games
+  std::map<int, std::pair<int, int>> deaths;  // chapter: by enemy fire, games
+  std::map<int, int> levels;
+  for (const LevelCheck& c : checks) {
+    const int ch = ChapterOf(c.level);
+    if (ch == 0 || c.novice.games == 0) continue;
+    const std::string L = c.level.label + ": novice: ";
+    const double share = c.novice.Share(c.novice.wins);
+    if (ch > 2 && c.novice.threeMedals > 0)
+      out.push_back(L + "three medals in " + std::to_string(c.novice.threeMedals) + " of " +
+                    std::to_string(c.novice.games) + " games");
+    if (ch >= 6 && share > 0.25 + 1e-9)
+      out.push_back(L + "wins " + Fmt("%.0f", share * 100) + " % of games, over 25 %");
+    if (c.level.buildIndex == 80 && c.novice.wins > 0)
+      out.push_back(L + "wins " + std::to_string(c.novice.wins) + " of " +
+                    std::to_string(c.novice.games) + " games of the finale");
+    wins[ch].first += c.novice.wins;
+    wins[ch].second += c.novice.games;
+    deaths[ch].first += c.novice.enemyDeaths;
+    deaths[ch].second += c.novice.games;
+    ++levels[ch];
+  }
+  double last = 2;
+  int lastCh = 0;
+  for (const auto& [ch, wg] : wins) {
+    if (levels[ch] != 10) continue;
+    const double share = static_cast<double>(wg.first) / wg.second;
+    if (lastCh == ch - 1 && share >= last - 1e-9 && share > 0)
+      out.push_back("Chapter" + std::to_string(ch) + ": novice: wins " + Fmt("%.0f", share * 100) +
+                    " % of games, not less than chapter " + std::to_string(lastCh) + "'s " +
+                    Fmt("%.0f", last * 100) + " %");
+    if (ch >= 3 && deaths[ch].first == 0)
+      out.push_back("Chapter" + std::to_string(ch) + ": novice: never killed by an enemy");
+    last = share;
+    lastCh = ch;
+  }
+  return out;
+}
+
+std::vector<std::string> ChapterProblems(const std::vector<LevelCheck>& checks) {
+  std::map<int, std::vector<double>> narrowest;
+  for (const LevelCheck& c : checks)
+    if (const int ch = ChapterOf(c.level); ch > 0 && c.shots > 0) narrowest[ch].push_back(c.narrowest);
+  std::vector<std::string> out;
+  for (auto& [ch, ws] : narrowest) {
+    if (ws.size() != 10) continue;
+    std::sort(ws.begin(), ws.end());
+    const double median = (ws[4] + ws[5]) / 2;
+    const double floor = ch <= 2 ? kMinTeachingMedian : kMinChapterMedian;
+    if (median + 1e-9 < floor)
+      out.push_back("Chapter" + std::to_string(ch) + ": windows: median " + Fmt("%.2f", median) +
+                    "\xC2\xB0, under " + Fmt("%.1f", floor) + "\xC2\xB0");
+  }
+  return out;
 }
 
 }  // namespace lt

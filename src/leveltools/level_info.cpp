@@ -1,5 +1,7 @@
 #include "leveltools/level_info.h"
 
+#include "leveltools/solution.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,32 @@ bool Inside(const Box& a, float minX, float maxX, float minY, float maxY) {
   return lo >= minY && hi <= maxY;
 }
 
+// On the screen and off the HUD panel, whose pause button takes a press for itself.
+static bool InView(bs::Vec2 p) {
+  return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f && !(p.x < -4.2f && p.y > 3.45f);
+}
+
+// A point to press for a shot at `angle` from `from`: far enough for a fine angle, on the
+// screen, and off every walking pad (a press there would start the walk).
+bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out) {
+  const double r = angle * M_PI / 180.0;
+  for (double R = 9; R >= 1.0; R -= 0.25) {
+    bs::Vec2 p{static_cast<float>(Round(from.x + std::cos(r) * R, 1e-4)),
+               static_cast<float>(Round(from.y + std::sin(r) * R, 1e-4))};
+    if (!InView(p)) continue;
+    bool onPad = false;
+    for (const ZoneInfo& z : in.zones) {
+      Box pt;
+      pt.centre = p;
+      onPad = onPad || Overlap(pt, z.box, -1e-6f);
+    }
+    if (onPad) continue;
+    *out = p;
+    return true;
+  }
+  return false;
+}
+
 int LevelInfo::BasePoints() const {
   int p = 0;
   for (const EnemyInfo& e : enemies) p += e.puntos;
@@ -89,9 +117,11 @@ int LevelInfo::BasePoints() const {
 }
 
 LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
-                       const std::vector<bs::InputEvent>& events, double until) {
+                       const std::vector<bs::InputEvent>& events, double until,
+                       const Variation& variation, uint64_t seed) {
   bs::HeadlessOptions o;
   o.contentDir = contentDir;
+  o.seed = seed;
   o.network = "local";
   o.sdkThreads = false;  // a thread per host would cost the runs beside it
   host_ = std::make_unique<bs::HeadlessHost>(o, RegisterTypes);
@@ -100,6 +130,7 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
     info_.error = err;
     return;
   }
+  if (variation.Any()) detail::ApplyVariation(host_->world(), variation);
   auto* script = new bs::ScriptedPointer(events);
   host_->SetScript(script);
   bs::World& w = host_->world();
@@ -171,6 +202,15 @@ LevelProbe::LevelProbe(const std::string& contentDir, const LevelRef& level,
 LevelProbe::~LevelProbe() = default;
 
 bs::Vec2 LevelProbe::PlayerPos() const { return info_.playerPos; }
+
+std::string LevelProbe::FirstOnLine(double angle) {
+  if (!host_ || !info_.error.empty() || prepared_) return "";
+  const double r = angle * M_PI / 180.0;
+  const bs::Vec2 d{static_cast<float>(std::cos(r)), static_cast<float>(std::sin(r))};
+  const bs::Vec2 p{info_.playerPos.x + d.x * info_.fireOffset, info_.playerPos.y + d.y * info_.fireOffset};
+  auto hit = host_->world().physics().Raycast(p, d, 60.f, bs::kAllLayers & ~(1u << 2));
+  return hit && hit->collider ? hit->collider->object().Path() : "";
+}
 
 LevelProbe::Trace LevelProbe::TraceShot(double angle, int bounces) {
   Trace t;

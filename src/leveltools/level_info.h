@@ -58,12 +58,17 @@ struct LevelInfo {
   int BasePoints() const;
 };
 
+// A point to press for a shot at `angle` degrees from `from`: far enough for a fine angle, on
+// the screen, and off every walking pad (a press there would start the walk).
+bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out);
+
 // A level's world held open after its first frame (and after `events` up to `until`), with
 // its ray casts for tracing shots.
 class LevelProbe {
  public:
   LevelProbe(const std::string& contentDir, const LevelRef& level,
-             const std::vector<bs::InputEvent>& events = {}, double until = 0);
+             const std::vector<bs::InputEvent>& events = {}, double until = 0,
+             const Variation& variation = {}, uint64_t seed = 1);
   ~LevelProbe();
   const LevelInfo& info() const { return info_; }
 
@@ -73,6 +78,9 @@ class LevelProbe {
   // The path of a bullet fired from the player at `angle` degrees, off the solid colliders
   // that do not move (moving ones are left out: only a run can tell where they will be).
   Trace TraceShot(double angle, int bounces);
+  // The path of the first collider the laser meets at `angle` degrees from the muzzle, as the
+  // player sees it (enemies included); empty when it meets none. Before any TraceShot.
+  std::string FirstOnLine(double angle);
   bs::Vec2 PlayerPos() const;
 
  private:

@@ -6,7 +6,11 @@
 #include <map>
 #include <set>
 
+#include "actors/destruir_objeto.h"
 #include "actors/enemy.h"
+#include "actors/rotar_objecto.h"
+#include "actors/zona_player.h"
+#include "weapon/ammo_box.h"
 #include "app/register_game.h"
 #include "level/level_control.h"
 #include "platform/core/world.h"
@@ -142,6 +146,24 @@ std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir, std::ve
   return out;
 }
 
+namespace detail {
+void ApplyVariation(bs::World& w, const Variation& v) {
+  if (v.noBoxes)
+    for (AmmoBox* b : w.FindAllOfType<AmmoBox>()) b->object().SetActive(false);
+  if (v.noPads)
+    for (ZonaPlayer* z : w.FindAllOfType<ZonaPlayer>()) z->object().SetActive(false);
+  if (v.stillParts) {
+    for (RotarObjecto* r : w.FindAllOfType<RotarObjecto>()) r->enabled = false;
+    // Before the first frame only the scene's own objects carry one: the walls that go.
+    for (DestruirObjeto* d : w.FindAllOfType<DestruirObjeto>()) d->enabled = false;
+  }
+  if (v.bounceLimit > 0)
+    if (bs::Object* cam = w.FindWithTag("MainCamera"))
+      if (auto* gc = cam->GetComponent<GameControl>())
+        gc->maximosRebotes = std::min(gc->maximosRebotes, v.bounceLimit);
+}
+}  // namespace detail
+
 RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const RunSpec& spec) {
   RunResult res;
   bs::HeadlessOptions o;
@@ -156,6 +178,7 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
     res.error = err;
     return res;
   }
+  if (spec.variation.Any()) detail::ApplyVariation(host.world(), spec.variation);
   bs::ScriptedPointer script(spec.events);
   host.SetScript(&script);
   double lastEvent = 0;
@@ -268,7 +291,11 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
 
   int live = observe();
   const double start = w.NowPrecise() - spec.frameDt;
-  while (w.NowPrecise() - start < spec.maxSeconds && !host.QuitRequested()) {
+  // Frames are counted too: a press on the pause button stops the clock, and the run must end.
+  const long maxFrames = static_cast<long>(spec.maxSeconds / spec.frameDt) + 2;
+  for (long frame = 0;
+       frame < maxFrames && w.NowPrecise() - start < spec.maxSeconds && !host.QuitRequested();
+       ++frame) {
     host.RunFrame();
     live = observe();
     const double now = w.NowPrecise() - start;
@@ -293,6 +320,7 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
   res.ammoLeft = std::clamp(gc->ammo, 0, 6);
   res.shotsFired = gc->disparos;
   res.playerDead = gc->muertePlayer;
+  res.killedByEnemy = gc->muertePlayer && gc->enemyMuertePlayer > 0;
   if (res.outcome == Outcome::Won) {
     res.score = res.puntos + 20 * res.ammoLeft;
     res.medals = MedalsFor(res.score, res.thresholds);

@@ -6,6 +6,10 @@
 #include "platform/input/scripted_pointer.h"
 #include "platform/math/vec.h"
 
+namespace bs {
+class World;
+}
+
 namespace lt {
 
 // A level as the tools name it: by build index, scene name or file path.
@@ -25,6 +29,20 @@ std::vector<LevelRef> LevelsWithSolutions(const std::string& contentDir,
                                           std::vector<LevelRef>* without = nullptr);
 std::string SolutionPath(const std::string& contentDir, const LevelRef& level);
 
+// What a counter-search takes away from a level before its first frame, to prove that a win
+// needs it.
+struct Variation {
+  bool noBoxes = false;     // every ammunition box gone
+  bool noPads = false;      // every walking pad gone: no walk
+  bool stillParts = false;  // turning bars stand still, walls that go stay
+  int bounceLimit = 0;      // above 0: the level's bounce limit is at most this
+  bool Any() const { return noBoxes || noPads || stillParts || bounceLimit > 0; }
+};
+
+namespace detail {
+void ApplyVariation(bs::World& w, const Variation& v);
+}
+
 struct RunSpec {
   uint64_t seed = 1;
   double frameDt = 0.02;
@@ -34,6 +52,7 @@ struct RunSpec {
   // Runs on until the level controller itself has stored the medal record of the win.
   bool confirm = false;
   bool trace = false;  // record every bullet's path
+  Variation variation;
 };
 
 enum class Outcome { Won, Lost, Undecided };
@@ -57,6 +76,7 @@ struct RunResult {
   int ammoLeft = 0;
   int shotsFired = 0;
   bool playerDead = false;
+  bool killedByEnemy = false;  // the player died of an enemy's bullet
   bool enemyFired = false;  // an enemy shot: only then can the seed change anything
   double time = 0;
   std::vector<int> thresholds;

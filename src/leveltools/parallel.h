@@ -8,7 +8,8 @@
 
 namespace lt {
 
-inline int DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The cores this process may run on: under `taskset -c 0,1` that is 2, whatever the machine has.
+int DefaultJobs();
 
 // The threads each of `tasks` tasks run side by side may use so that together they fill `jobs`.
 inline int SharedJobs(int jobs, size_t tasks) {

@@ -1,8 +1,11 @@
 #include "leveltools/solution.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdint>
 #include <sstream>
+
+#include "platform/services/json_text.h"
+#include "platform/storage/file_write.h"
 
 namespace lt {
 
@@ -94,23 +97,74 @@ Json Point(bs::Vec2 p) { return {Round(p.x, 1e-4), Round(p.y, 1e-4)}; }
 
 }  // namespace
 
-bool LoadSolution(const std::string& path, Solution* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot read the solution";
+namespace {
+
+// A record key of the wrong type is that file's fault, never the tool's: the reading throws
+// nothing, and the message names the key.
+bool WholeNumber(const Json& j, int lo, int hi, int* out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(hi)
+                             : j.get<int64_t>() < lo || j.get<int64_t>() > hi)
     return false;
+  *out = j.get<int>();
+  return true;
+}
+
+bool ReadRecord(const Json& doc, const std::string& path, Solution* s, std::string* error) {
+  auto fail = [&](const char* key, const std::string& what) {
+    if (error) *error = path + ": \"" + key + "\": " + what;
+    return false;
+  };
+  if (auto j = doc.find("score"); j != doc.end() && !WholeNumber(*j, 0, INT32_MAX, &s->score))
+    return fail("score", "expected a whole number of points, from 0");
+  s->hasScore = doc.contains("score");
+  if (auto j = doc.find("medals"); j != doc.end() && !WholeNumber(*j, 0, 3, &s->medals))
+    return fail("medals", "expected 0, 1, 2 or 3");
+  if (auto j = doc.find("thresholds"); j != doc.end()) {
+    if (!j->is_array()) return fail("thresholds", "expected an array of whole numbers");
+    for (const Json& t : *j) {
+      int v = 0;
+      if (!WholeNumber(t, INT32_MIN, INT32_MAX, &v))
+        return fail("thresholds", "expected an array of whole numbers");
+      s->thresholds.push_back(v);
+    }
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  if (auto j = doc.find("search"); j != doc.end()) {
+    if (!j->is_object()) return fail("search", "expected an object");
+    s->search = *j;
+  }
+  if (auto j = doc.find("level"); j != doc.end()) {
+    if (!j->is_string()) return fail("level", "expected a scene file name");
+    s->level = j->get<std::string>();
+  }
+  // The recorded windows, so a check can tell a stale record; a record of other shots is
+  // stale as a whole, not an error.
+  if (auto j = doc.find("shots"); j != doc.end() && j->is_array() && j->size() == s->shots.size())
+    for (size_t i = 0; i < s->shots.size(); ++i) {
+      const Json& shot = (*j)[i];
+      const Json w = shot.is_object() ? shot.value("window", Json()) : Json();
+      if (w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number()) {
+        s->shots[i].windowLo = w[0].get<double>();
+        s->shots[i].windowHi = w[1].get<double>();
+        s->shots[i].hasWindow = true;
+      }
+    }
+  return true;
+}
+
+}  // namespace
+
+bool LoadSolution(const std::string& path, Solution* out, std::string* error) {
+  std::string text;
+  if (!bs::ReadNamedFile(path, &text, error)) return false;
   Solution s;
-  if (!bs::ParseInputScript(ss.str(), path, &s.events, error)) return false;
+  if (!bs::ParseInputScript(text, path, &s.events, error)) return false;
   for (const bs::InputEvent& e : s.events)
     if (e.kind != bs::InputEvent::Kind::Down && e.kind != bs::InputEvent::Kind::Move &&
         e.kind != bs::InputEvent::Kind::Up) {
       if (error) *error = path + ": a solution holds only down, move, up and tap events";
       return false;
     }
-  const Json doc = Json::parse(ss.str(), nullptr, false);
   for (const auto& [first, last] : ShotSpans(s.events)) {
     Shot shot;
     shot.down = s.events[first].t;
@@ -118,15 +172,10 @@ bool LoadSolution(const std::string& path, Solution* out, std::string* error) {
     shot.aim = s.events[first].position;
     s.shots.push_back(shot);
   }
-  if (doc.is_object()) {
-    s.score = doc.value("score", 0);
-    s.medals = doc.value("medals", 0);
-    if (doc.contains("thresholds") && doc["thresholds"].is_array())
-      for (const Json& t : doc["thresholds"])
-        if (t.is_number_integer()) s.thresholds.push_back(t.get<int>());
-    if (doc.contains("search") && doc["search"].is_object()) s.search = doc["search"];
-    if (doc.contains("level") && doc["level"].is_string()) s.level = doc["level"];
-  }
+  // The script parsed, so the text is a JSON object.
+  Json doc;
+  std::string why;
+  if (!bs::ParseJsonText(text, &doc, &why) || !ReadRecord(doc, path, &s, error)) return false;
   *out = std::move(s);
   return true;
 }
@@ -164,14 +213,7 @@ std::string SolutionText(const Solution& s) {
 }
 
 bool SaveSolution(const std::string& path, const Solution& s, std::string* error) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << SolutionText(s);
-  out.close();
-  if (!out) {
-    if (error) *error = path + ": cannot write the solution";
-    return false;
-  }
-  return true;
+  return bs::WriteOutputFile(path, SolutionText(s), error);
 }
 
 }  // namespace lt

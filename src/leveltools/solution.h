@@ -20,6 +20,7 @@ struct Shot {
   bs::Vec2 from{};
   double angle = 0;  // degrees, counter-clockwise from +x, -180..180
   double windowLo = 0, windowHi = 0;
+  bool hasWindow = false;  // the file recorded one
   int banks = 0, kills = 0;
 };
 
@@ -27,6 +28,7 @@ struct Solution {
   std::vector<bs::InputEvent> events;
   std::vector<Shot> shots;  // from the events: each down ... up
   int score = 0, medals = 0;
+  bool hasScore = false;  // the file recorded one
   std::vector<int> thresholds;
   std::string level;  // the scene file, relative to the content folder when inside it
   Json search = Json::object();

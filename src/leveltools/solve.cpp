@@ -41,29 +41,6 @@ float SegmentsDistance(bs::Vec2 a, bs::Vec2 b, bs::Vec2 c, bs::Vec2 d) {
                    SegmentDistance(b, c, d)});
 }
 
-bool InView(bs::Vec2 p) { return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f; }
-
-// A point to press for a shot at `angle` from `from`: far enough for a fine angle, on the
-// screen, and off every walking pad (a press there would start the walk).
-bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out) {
-  const double r = angle * M_PI / 180.0;
-  for (double R = 9; R >= 1.0; R -= 0.25) {
-    bs::Vec2 p{static_cast<float>(Round(from.x + std::cos(r) * R, 1e-4)),
-               static_cast<float>(Round(from.y + std::sin(r) * R, 1e-4))};
-    if (!InView(p)) continue;
-    bool onPad = false;
-    for (const ZoneInfo& z : in.zones) {
-      Box pt;
-      pt.centre = p;
-      onPad = onPad || Overlap(pt, z.box, -1e-6f);
-    }
-    if (onPad) continue;
-    *out = p;
-    return true;
-  }
-  return false;
-}
-
 struct Node {
   std::vector<Shot> shots;
   RunResult res;
@@ -80,7 +57,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
   };
   std::atomic<long> candidates{0};
 
-  LevelProbe start(contentDir, level);
+  LevelProbe start(contentDir, level, {}, 0, o.variation);
   const LevelInfo info = start.info();
   if (!info.error.empty()) {
     out.error = info.error;
@@ -90,13 +67,14 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
   // Boxes can pay for more shots than the level starts with; the controller keeps six at most.
   const int maxShots = o.maxShots > 0 ? std::min(o.maxShots, 6)
                                       : std::clamp(ammo + info.boxAmmo, 1, 6);
-  bool dynamic = info.movingSolids || info.walking;
+  bool dynamic = info.movingSolids || info.walking || o.latestRelease > 0;
   for (const EnemyInfo& e : info.enemies) dynamic = dynamic || e.speed > 0;
 
   auto run = [&](const std::vector<Shot>& shots, double extra) {
     RunSpec s;
     s.events = EventsForShots(shots);
     s.maxSeconds = (shots.empty() ? 0 : shots.back().up) + extra;
+    s.variation = o.variation;
     ++candidates;
     return RunLevel(contentDir, level, s);
   };
@@ -110,10 +88,13 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
   Node best;
   std::vector<Node> wins;
   int bestShots = 99;
-  for (int stage = 1; stage <= maxShots && !beam.empty(); ++stage) {
+  const int third = info.thresholds.size() == 3 ? info.thresholds[2] : 0;
+  std::atomic<bool> counterWon{false};
+  for (int stage = 1; stage <= maxShots && !beam.empty() && !counterWon; ++stage) {
     if (elapsed() > o.budget) break;
+    if (o.candidateBudget > 0 && candidates >= o.candidateBudget) break;
     // A further shot costs 20 points: stop once a win can no longer be beaten that way.
-    if (haveBest && stage > bestShots + 1) break;
+    if (!o.counter && haveBest && stage > bestShots + 1) break;
     struct Cand {
       size_t node;
       Shot shot;
@@ -124,17 +105,22 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     for (size_t ni = 0; ni < beam.size(); ++ni) {
       const Node& n = beam[ni];
       const double earliest = n.shots.empty() ? 0.1 : n.shots.back().up + 0.2;
-      moments.push_back({ni, Round(earliest, 0.02)});
+      auto at = [&](double t) {
+        if (o.latestRelease <= 0 || t + kHold < o.latestRelease) moments.push_back({ni, t});
+      };
+      at(Round(earliest, 0.02));
       // Later times too where things move, or where a box may yet pay for the shot.
       if (dynamic || info.boxAmmo > 0)
-        for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5})
-          moments.push_back({ni, Round(earliest + d, 0.02)});
+        for (double d : {0.3, 0.6, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5}) at(Round(earliest + d, 0.02));
+      // Up to the moment itself where the shots must come before one.
+      if (o.latestRelease > earliest + 3.6)
+        for (double t = earliest + 4.0; t + kHold < o.latestRelease; t += 0.5) at(Round(t, 0.02));
     }
     std::vector<std::vector<Cand>> found(moments.size());
     ParallelFor(moments.size(), o.jobs, [&](size_t mi) {
       const auto [ni, t] = moments[mi];
       std::vector<Cand>& into = found[mi];
-      LevelProbe probe(contentDir, level, EventsForShots(beam[ni].shots), t);
+      LevelProbe probe(contentDir, level, EventsForShots(beam[ni].shots), t, o.variation);
       const LevelInfo& pin = probe.info();
       if (!pin.error.empty() || pin.enemies.empty()) return;
       if (pin.ammo <= 0 && pin.zones.empty()) return;  // nothing to fire yet
@@ -184,6 +170,8 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
       }
     });
     for (auto& f : found) cands.insert(cands.end(), f.begin(), f.end());
+    if (o.candidateBudget > 0)
+      cands.resize(std::min<size_t>(cands.size(), std::max<long>(0, o.candidateBudget - candidates)));
     std::vector<Node> results(cands.size());
     // A line every few seconds while a long batch runs, with the best win met so far in it.
     std::mutex progressMutex;
@@ -192,11 +180,16 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     std::atomic<size_t> done{0};
     ParallelFor(cands.size(), o.jobs, [&](size_t i) {
       if (elapsed() > o.budget) return;
+      if (o.counter && counterWon) return;
       Node nn;
       nn.shots = beam[cands[i].node].shots;
       nn.shots.push_back(cands[i].shot);
       nn.res = run(nn.shots, 8.0);
+      if (o.maxKillsPerShot > 0)
+        for (int k : nn.res.killsPerShot)
+          if (k > o.maxKillsPerShot) nn.res.outcome = Outcome::Lost, nn.res.loss = "a multiple kill";
       const bool won = nn.res.outcome == Outcome::Won;
+      if (o.counter && won && nn.res.medals == 3) counterWon = true;
       const int score = nn.res.score;
       results[i] = std::move(nn);
       ++done;
@@ -214,6 +207,7 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     std::vector<Node> next;
     for (Node& n : results) {
       if (n.shots.empty() || !n.res.error.empty()) continue;
+      if (n.res.loss == "a multiple kill") continue;
       // A release with no shot left fires nothing: a press only a walking pad may want.
       if (n.res.shotsFired < static_cast<int>(n.shots.size()) && n.shots.back().zone.empty()) continue;
       if (n.res.outcome == Outcome::Won) {
@@ -258,13 +252,14 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     // in a row (points times 1, 2, 3, ...) is not worth a further shot.
     int maxBase = 0;
     for (const EnemyInfo& e : info.enemies) maxBase = std::max(maxBase, e.puntos);
-    if (haveBest)
+    // A counter-search looks for three medals only, so the third threshold is the bar.
+    if (haveBest || o.counter)
       kept.erase(std::remove_if(kept.begin(), kept.end(),
                                 [&](const Node& n) {
                                   const int left = std::max(0, n.res.killsNeeded - n.res.kills);
                                   const int bound = n.res.puntos + maxBase * left * (left + 1) / 2 +
                                                     20 * std::max(0, n.res.ammoLeft - 1);
-                                  return bound <= best.res.score;
+                                  return o.counter ? bound < third : bound <= best.res.score;
                                 }),
                  kept.end());
     beam = std::move(kept);
@@ -285,9 +280,42 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
     say(line);
   }
   out.candidates = candidates;
+  if (o.counter) {
+    // Found means a three-medal win without what was taken away: the first met.
+    out.seconds = elapsed();
+    for (const Node& n : wins)
+      if (n.res.medals == 3) {
+        out.found = true;
+        out.solution.shots = n.shots;
+        out.solution.events = EventsForShots(n.shots);
+        out.solution.score = n.res.score;
+        out.solution.medals = 3;
+        break;
+      }
+    return out;
+  }
   if (!haveBest) {
     out.seconds = elapsed();
     return out;
+  }
+
+  // The different wins met, so a designer can see what else the level allows (and set the
+  // medals between them): one per score and kills of each shot, best first.
+  std::map<std::pair<int, std::vector<int>>, const Node*> distinct;
+  for (const Node& n : wins) {
+    auto& d = distinct[{n.res.score, n.res.killsPerShot}];
+    if (!d) d = &n;
+  }
+  Json winList = Json::array();
+  for (auto it = distinct.rbegin(); it != distinct.rend() && winList.size() < 12; ++it) {
+    const RunResult& r = it->second->res;
+    winList.push_back({{"score", r.score}, {"medals", r.medals}, {"shots", it->second->shots.size()},
+                       {"kills", r.killsPerShot}, {"banks", r.banksPerShot}});
+    std::string line = level.label + ": a win of " + std::to_string(r.score) + " points, kills";
+    for (int k : r.killsPerShot) line += " " + std::to_string(k);
+    line += ", banks";
+    for (int b : r.banksPerShot) line += " " + std::to_string(b);
+    say(line);
   }
 
   // Among the best-scoring wins, the one whose shots have the widest windows; each shot is
@@ -430,7 +458,9 @@ SolveResult Solve(const std::string& contentDir, const LevelRef& level, const So
                 {"seconds", Round(out.seconds, 0.01)},
                 {"jobs", o.jobs},
                 {"budget", o.budget},
-                {"shotsSearched", maxShots}};
+                {"shotsSearched", maxShots},
+                {"distinctWins", distinct.size()},
+                {"wins", winList}};
   out.solution = sol;
   out.found = fin.outcome == Outcome::Won;
   return out;

@@ -13,6 +13,13 @@ struct SolveOptions {
   double budget = 60;  // seconds of wall time
   int beam = 8;        // unfinished shot sequences carried to the next shot
   std::function<void(const std::string&)> progress;  // one line at a time
+  // A counter-search: the level with something taken away, and the wins it must not find.
+  // It ends at the first three-medal win (found) or when the candidates run out.
+  bool counter = false;
+  Variation variation;
+  int maxKillsPerShot = 0;     // above 0: a bullet that kills more is no win
+  double latestRelease = 0;    // above 0: every shot released before this time
+  long candidateBudget = 0;    // above 0: at most this many runs, a whole batch cut to fit
 };
 
 struct SolveResult {

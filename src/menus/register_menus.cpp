@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "menus/level_locks.h"
 #include "menus/level_manager.h"
+#include "menus/page_swipe.h"
 #include "platform/data/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -64,4 +66,21 @@ void RegisterMenuComponents(bs::Registry& reg) {
   for (int n = 1; n <= LM::kLevels; ++n)
     b.Op("CargaL" + std::to_string(n), [n](LM& m) { m.CargaL(n); });
   b.Op("DisableGameObject", &LM::DisableGameObject);
+
+  reg.Add<LevelLocks>("LevelLocks")
+      .Field("chapterText", &LevelLocks::chapterText)
+      .Field("medalsText", &LevelLocks::medalsText)
+      .Field("hintText", &LevelLocks::hintText)
+      .Field("chapterNames", &LevelLocks::chapterNames)
+      .Field("hintSeconds", &LevelLocks::hintSeconds)
+      .Private("pressedLocked", &LevelLocks::pressedLocked)
+      .Private("shaking", &LevelLocks::shaking)
+      .Op("HideHint", &LevelLocks::HideHint)
+      .Sequence("Shake", &LevelLocks::Shake);
+  reg.Add<PageSwipe>("PageSwipe")
+      .Field("nextButton", &PageSwipe::nextButton)
+      .Field("prevButton", &PageSwipe::prevButton)
+      .Field("distance", &PageSwipe::distance)
+      .Private("tracking", &PageSwipe::tracking)
+      .Private("turned", &PageSwipe::turned);
 }

@@ -14,44 +14,11 @@
 #include <thread>
 
 #include "support/first_minute.h"
-#include "support/x_server.h"
+#include "support/game_host.h"
+#include "support/x_window.h"
 
 namespace bs::test {
 namespace {
-
-std::string gDisplay;  // the commands below run on this display
-
-std::string OnDisplay(const std::string& cmd) { return "DISPLAY=" + gDisplay + " " + cmd; }
-
-class Window {
- public:
-  pid_t pid = -1;
-  std::string id;
-  int w = 0, h = 0;
-
-  ~Window() { Stop(); }
-  // Ends the game as a close would (it saves on the way out); its exit code.
-  int Stop() {
-    if (pid <= 0) return -1;
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    pid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-
-  // A point of the scripts' 1920 x 1080 screen (origin bottom-left) as window pixels.
-  std::string At(Vec2 s) const {
-    const long x = std::lround(s.x * w / 1920.0), y = std::lround((1080.0 - s.y) * h / 1080.0);
-    return std::to_string(x) + " " + std::to_string(y);
-  }
-  bool Xdo(const std::string& args) const {
-    return Sh(OnDisplay("xdotool " + args + " >/dev/null 2>&1"));
-  }
-  bool Click(Vec2 s) const {
-    return Xdo("mousemove --window " + id + " " + At(s) + " mousedown 1 sleep 0.15 mouseup 1");
-  }
-};
 
 // The window as it is now, for a failure message.
 std::string Snapshot(const Window& win, const std::string& moment) {
@@ -242,6 +209,82 @@ TEST(FirstMinuteWindow, ScriptedPlayAnswersTheConsentFormWithAHeldPress) {
   const Json decision = ReadJsonFile(ConsentFilePath(UserDataDir(dir + "/data")));
   ASSERT_TRUE(decision.is_object()) << "no decision stored";
   EXPECT_EQ(decision["decision"], "consent");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
+// The level select's swipe by a real mouse drag: page 2 comes, so a click where level 1 was
+// opens level 11 (open on this saved game), which the saved game then names.
+TEST(LevelSelectWindow, ARealDragTurnsThePage) {
+#ifndef BANKSHOT_HAS_WINDOW
+  GTEST_SKIP() << "no window host in this build";
+#endif
+  ASSERT_TRUE(Sh("command -v Xvfb >/dev/null && command -v xdotool >/dev/null"))
+      << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
+  XServer x;
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  gDisplay = x.display;
+
+  // Where things are, from the same scene headless.
+  auto host = MakeGameHost(3);
+  std::string error;
+  ASSERT_TRUE(host->LoadContent(&error)) << error;
+  ASSERT_TRUE(host->LoadScene("MainMenu", &error)) << error;
+  host->RunFrame();
+  const Vec2 levels = ScreenCentre(host->world(), "Canvas/Home/Levels");
+  const Vec2 tile1 = ScreenCentre(host->world(), "Canvas/LevelSelect/Botones/Level1");
+  const Vec2 tile3 = ScreenCentre(host->world(), "Canvas/LevelSelect/Botones/Level3");
+
+  const std::string dir = MakeTempDir("level-select-window");
+  ASSERT_FALSE(dir.empty());
+  const std::string data = dir + "/data", log = dir + "/play.log";
+  const std::string prefsFile = PrefsFilePath(UserDataDir(data));
+  std::filesystem::create_directories(std::filesystem::path(prefsFile).parent_path());
+  {
+    Json saved = {{"ints", Json::object()}};
+    for (int n = 1; n <= 10; ++n) saved["ints"][LevelKey(n)] = 1;
+    std::ofstream(prefsFile) << saved.dump();
+  }
+  auto prefInt = [&](const char* key) {
+    const Json j = ReadJsonFile(prefsFile);
+    return j.is_object() ? j.value("ints", Json::object()).value(key, 0) : 0;
+  };
+  Window win;
+  win.pid = ::fork();
+  if (win.pid == 0) {
+    ::setenv("DISPLAY", gDisplay.c_str(), 1);
+    ::freopen(log.c_str(), "w", stdout);
+    ::freopen(log.c_str(), "a", stderr);
+    ::execl(BANKSHOT_BINARY, BANKSHOT_BINARY, "play", "--scene", "MainMenu", "--data-dir",
+            data.c_str(), "--size", "1280x720", "--seed", "3", nullptr);
+    ::_exit(127);
+  }
+  ASSERT_GT(win.pid, 0);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        win.id = Output(OnDisplay("xdotool search --onlyvisible --pid " +
+                                  std::to_string(win.pid)) + " 2>/dev/null | head -1");
+        while (!win.id.empty() && (win.id.back() == '\n' || win.id.back() == ' ')) win.id.pop_back();
+        return !win.id.empty();
+      },
+      60))
+      << "no window; the game said:\n" << Output("cat " + log);
+  win.w = 1280;
+  win.h = 720;
+  Sleep(2.5);  // the menu fades in
+  ASSERT_TRUE(win.Click(levels));
+  Sleep(1.0);
+  // Held on level 3, dragged left a step at a time, let go.
+  std::string drag = "mousemove --window " + win.id + " " + win.At(tile3) + " mousedown 1";
+  for (int i = 1; i <= 6; ++i)
+    drag += " sleep 0.05 mousemove --window " + win.id + " " + win.At({tile3.x - 50.f * i, tile3.y});
+  ASSERT_TRUE(win.Xdo(drag + " sleep 0.1 mouseup 1"));
+  Sleep(1.5);  // the slide
+  ASSERT_TRUE(win.Click(tile1));
+  ASSERT_TRUE(WaitFor([&] { return prefInt(kKeyUltimoNivelJugado) != 0; }, 10))
+      << "no level started; see " << Snapshot(win, "swipe");
+  EXPECT_EQ(prefInt(kKeyUltimoNivelJugado), 11) << "the drag did not turn the page";
+  win.Stop();
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }

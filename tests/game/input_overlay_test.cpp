@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/audio_source.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/services/settings.h"
 #include "platform/storage/pref_store.h"
@@ -71,6 +72,10 @@ TEST_F(OverlayInput, EachConsentButtonAnswersAHeldPress) {
     EXPECT_TRUE(FormUp()) << "the form waits for the release";
     player.RunFor(0.1);
     EXPECT_FALSE(FormUp());
+    // It clicks as every button does.
+    Object* persistent = world().FindWithTag("Persistent");
+    ASSERT_NE(persistent, nullptr);
+    EXPECT_TRUE(persistent->GetComponent<AudioSource>()->isPlaying()) << "no click";
     const nlohmann::json decision = Sdks().Describe()["consent"]["decision"];
     if (*c.decision)
       EXPECT_EQ(decision, c.decision);
@@ -113,6 +118,28 @@ TEST_F(OverlayInput, APressThatOutlivesItsOverlayStaysTheOverlays) {
   std::string why;
   ASSERT_TRUE(Sdks().ApplyScriptAction("advert", "close", &why)) << why;
   player.RunFor(0.5);
+  EXPECT_FALSE(AdvertUp());
+  EXPECT_EQ(Shots(), 0);
+  player.Play(HeldScript().Press(0.1, {1500, 400}, 0.2));
+  player.RunFor(0.4);
+  EXPECT_EQ(Shots(), 1);
+}
+
+// The other way round: a finger down on the level when the advert comes, still down when it
+// goes. The advert cut the aim short, so the lift fires nothing.
+TEST_F(OverlayInput, APressBegunOnTheLevelThatAnAdvertInterruptsFiresNothing) {
+  Start("Level1", false);
+  host->RunFrame();
+  const double lift = 5.0;
+  player.Play(HeldScript().Down(0.0, {1500, 400}).Up(lift));
+  const double down = world().NowPrecise();
+  player.RunFor(0.2);
+  ShowAdvert();
+  ASSERT_TRUE(Until([&] { return Sdks().adverts().Overlay().closeAvailable; }, 3));
+  std::string why;
+  ASSERT_TRUE(Sdks().ApplyScriptAction("advert", "close", &why)) << why;
+  ASSERT_LT(world().NowPrecise(), down + lift) << "the finger lifted before the advert went";
+  player.RunFor(down + lift + 0.5 - world().NowPrecise());
   EXPECT_FALSE(AdvertUp());
   EXPECT_EQ(Shots(), 0);
   player.Play(HeldScript().Press(0.1, {1500, 400}, 0.2));

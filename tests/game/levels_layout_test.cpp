@@ -1,5 +1,6 @@
 // The designed levels (content/levels/levelNN.json) are eighty puzzles, not eighty copies: no
-// two share their walls, their enemies and the gunman's place.
+// two share their walls, their enemies and the gunman's place, nor do so once one is mirrored
+// or moved about the room.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,8 @@ Layout Read(const Json& scene, const std::string& file) {
   for (const Json& o : scene.value("objects", Json::array())) {
     const Json pos = o.value("position", Json::array({0, 0}));
     const float a = o.value("rotation", 0.f);
+    // The block under the HUD is in every level and does not mirror with the room.
+    if (o.value("name", "") == "HudBay") continue;
     if (o.value("template", "") == "Enemy") {
       l.enemies.push_back({Num(pos, 0), Num(pos, 1), a, 0, 0});
       continue;
@@ -77,6 +80,34 @@ bool SameLayout(const Layout& a, const Layout& b) {
          SameSet(a.walls, b.walls, kTol) && SameSet(a.enemies, b.enemies, kTol);
 }
 
+// The layout mirrored left-right and/or top-bottom, then moved so the gunman stands at (x, y).
+Layout Moved(const Layout& l, bool mirrorX, bool mirrorY, float x, float y) {
+  const float sx = mirrorX ? -1.f : 1.f, sy = mirrorY ? -1.f : 1.f;
+  const float dx = x - sx * l.px, dy = y - sy * l.py;
+  Layout m = l;
+  for (auto* list : {&m.walls, &m.enemies})
+    for (Piece& p : *list) {
+      p.x = sx * p.x + dx;
+      p.y = sy * p.y + dy;
+      if (mirrorX != mirrorY) p.a = -p.a;  // one mirror turns every angle the other way
+    }
+  m.px = x;
+  m.py = y;
+  return m;
+}
+
+// The same shape: one level, mirrored or not and moved so the gunmen meet, lays its walls and
+// enemies where the other has them, give or take half a unit.
+bool SameShape(const Layout& a, const Layout& b) {
+  constexpr float kTol = 0.5f;
+  for (bool mx : {false, true})
+    for (bool my : {false, true}) {
+      const Layout m = Moved(b, mx, my, a.px, a.py);
+      if (SameSet(a.walls, m.walls, kTol) && SameSet(a.enemies, m.enemies, kTol)) return true;
+    }
+  return false;
+}
+
 std::vector<Layout> DesignedLevels() {
   std::vector<Layout> out;
   const std::filesystem::path dir = std::filesystem::path(BANKSHOT_CONTENT_DIR) / "levels";
@@ -100,8 +131,45 @@ TEST(LevelLayouts, NoTwoDesignedLevelsShareOne) {
   ASSERT_GE(levels.size(), 10u);
   for (size_t i = 0; i < levels.size(); ++i)
     for (size_t j = i + 1; j < levels.size(); ++j)
-      EXPECT_FALSE(SameLayout(levels[i], levels[j]))
-          << levels[i].file << " and " << levels[j].file << " share a layout";
+      EXPECT_FALSE(SameLayout(levels[i], levels[j]) || SameShape(levels[i], levels[j]))
+          << levels[i].file << " and " << levels[j].file << " share a layout, or its shape";
+}
+
+TEST(LevelLayouts, AMirroredOrMovedCopyHasTheSameShape) {
+  const Json base = Json::parse(R"({
+    "overrides": {"Player": {"position": [-7, 2]}},
+    "objects": [
+      {"name": "Wall1", "position": [0, 1], "rotation": 30, "components": [{"type": "BoxCollider", "size": [0.5, 6]}]},
+      {"name": "Enemy1", "template": "Enemy", "position": [6, 2.5], "rotation": -90},
+      {"name": "Enemy2", "template": "Enemy", "position": [2, -3], "rotation": 20}]})");
+  const Layout a = Read(base, "a");
+  // Mirrored left-right about x = 0: every x and angle turned over.
+  Json mirrored = base;
+  mirrored["overrides"]["Player"]["position"] = Json::array({7, 2});
+  mirrored["objects"][0]["position"] = Json::array({0, 1});
+  mirrored["objects"][0]["rotation"] = -30;
+  mirrored["objects"][1]["position"] = Json::array({-6, 2.5});
+  mirrored["objects"][1]["rotation"] = 90;
+  mirrored["objects"][2]["position"] = Json::array({-2, -3});
+  mirrored["objects"][2]["rotation"] = -20;
+  EXPECT_TRUE(SameShape(a, Read(mirrored, "m")));
+  EXPECT_FALSE(SameLayout(a, Read(mirrored, "m")));
+  // Everything one unit down: the same shape, not the same layout.
+  Json moved = base;
+  moved["overrides"]["Player"]["position"] = Json::array({-7, 1});
+  moved["objects"][0]["position"] = Json::array({0, 0});
+  moved["objects"][1]["position"] = Json::array({6, 1.5});
+  moved["objects"][2]["position"] = Json::array({2, -4});
+  EXPECT_TRUE(SameShape(a, Read(moved, "s")));
+  EXPECT_FALSE(SameLayout(a, Read(moved, "s")));
+  // Mirrored, but the wall left as it was: the slant tells them apart.
+  Json slanted = mirrored;
+  slanted["objects"][0]["rotation"] = 30;
+  EXPECT_FALSE(SameShape(a, Read(slanted, "t")));
+  // Moved, but an enemy left behind.
+  Json left = moved;
+  left["objects"][2]["position"] = Json::array({2, -3});
+  EXPECT_FALSE(SameShape(a, Read(left, "u")));
 }
 
 TEST(LevelLayouts, TheComparisonSeesWallsEnemiesAndThePlayer) {

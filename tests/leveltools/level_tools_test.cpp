@@ -10,6 +10,7 @@
 #include <fstream>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -78,6 +79,9 @@ lt::LevelCheck CheckFile(const std::string& levelPath, const std::string& soluti
 TEST(LevelCheck, TheStoredSolutionsOfTheTestLevelsPass) {
   lt::CheckOptions o;
   o.jobs = lt::DefaultJobs();
+  std::map<std::string, std::vector<std::string>> owed;
+  std::string err;
+  ASSERT_TRUE(lt::LoadOwed(BANKSHOT_SOURCE_DIR "/tools/levels/owed.json", &owed, &err)) << err;
   const auto levels = lt::LevelsWithSolutions(kContent);
   std::vector<std::string> names;
   for (const auto& l : levels) names.push_back(l.label);
@@ -85,11 +89,15 @@ TEST(LevelCheck, TheStoredSolutionsOfTheTestLevelsPass) {
     EXPECT_NE(std::find(names.begin(), names.end(), n), names.end()) << n;
   for (const auto& l : levels) {
     if (l.buildIndex < 90) continue;
+    o.owed = owed[l.label];
     const lt::LevelCheck c = lt::CheckLevel(kContent, l, o);
     EXPECT_TRUE(c.problems.empty()) << Problems(c);
     EXPECT_EQ(c.medals, 3) << l.label;
-    EXPECT_GE(c.narrowest, lt::kMinWindow) << l.label;
+    if (o.owed.empty()) {
+      EXPECT_GE(c.narrowest, lt::kMinWindow) << l.label;
+    }
   }
+  o.owed.clear();
   // Where no enemy fires, the other seeds replay the same game: asked for, they agree.
   o.everySeed = true;
   const lt::LevelCheck every = lt::CheckLevel(kContent, Level("TestDirect"), o);
@@ -130,6 +138,10 @@ TEST(LevelCheck, FaultsOfTheSceneAreNamedWithTheirObject) {
                                         R"(, {"name": "Enemy2", "template": "Enemy", "position": [-5.6, -3]})",
                    R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}, "Enemy2#Enemy": {"speed": 0, "puntoA": "Enemy2", "puntoB": "Enemy2"})"),
        "Enemy2: overlaps the player at the start"},
+      {"controller gone before the win, so it never stores its record",
+       DirectLevel(kGoodThresholds, kEnemyAhead,
+                   R"({"speed": 0, "puntoA": "Enemy1", "puntoB": "Enemy1"}, "Level": {"components": [{"type": "DestruirObjeto", "tiempo": 0.05}]})"),
+       "level: solution: won with 150 points, 3 medal(s), medal record 0, not three medals"},
       {"patrol through a wall",
        DirectLevel(kGoodThresholds, std::string(R"({"name": "Cover", "position": [6, 0],
           "components": [{"type": "BoxCollider", "size": [3, 0.5]}]},
@@ -168,9 +180,135 @@ TEST(LevelCheck, AShotThroughASlitNarrowerThanTheRuleFails) {
                                        kEnemyAhead);
   const lt::LevelCheck c = CheckFile(Write("level.json", slit), Write("straight.json", kStraightShot));
   EXPECT_TRUE(HasProblem(c, "level: shot 1: aim window")) << Problems(c);
-  EXPECT_TRUE(HasProblem(c, "under 0.3")) << Problems(c);
+  EXPECT_TRUE(HasProblem(c, "under 0.6")) << Problems(c);
   EXPECT_LT(c.narrowest, lt::kMinWindow);
   EXPECT_GT(c.narrowest, 0.0);
+}
+
+TEST(LevelCheck, AnAimNearTheEdgeOfAWideWindowFailsAndAnOwedShortfallOnlyReports) {
+  // A 0.7 enemy 12 units off, a 0.2 bullet: a window of about 4.3 deg. Aimed 2 deg above his
+  // centre, the aim lies within 0.3 deg of the window's top.
+  const std::string level = Write("level.json", DirectLevel(kGoodThresholds, kEnemyAhead));
+  const double a = 2.0 * M_PI / 180;
+  const std::string high = Write("high.json",
+      R"({"events": [{"t": 0.1, "type": "down", "world": [)" + std::to_string(-6 + 12 * std::cos(a)) +
+          ", " + std::to_string(-3 + 12 * std::sin(a)) + R"(]}, {"t": 0.2, "type": "up"}]})");
+  lt::CheckOptions o;
+  o.jobs = lt::DefaultJobs();
+  o.solutionPath = high;
+  const lt::LevelCheck c = lt::CheckLevel(kContent, Level(level), o);
+  EXPECT_TRUE(HasProblem(c, "level: shot 1: aim 0.")) << Problems(c);
+  EXPECT_TRUE(HasProblem(c, "from the edge of its window")) << Problems(c);
+  EXPECT_GE(c.narrowest, lt::kMinWindow);
+  // Owed, the same shortfall is reported apart and fails nothing; owing what is not short fails.
+  o.owed = {"window", "replay"};
+  const lt::LevelCheck owed = lt::CheckLevel(kContent, Level(level), o);
+  EXPECT_FALSE(HasProblem(owed, "from the edge")) << Problems(owed);
+  ASSERT_EQ(owed.owedLines.size(), 1u);
+  EXPECT_NE(owed.owedLines[0].find("(owed: window)"), std::string::npos) << owed.owedLines[0];
+  EXPECT_TRUE(HasProblem(owed, "owed: replay is no longer short")) << Problems(owed);
+}
+
+TEST(LevelCheck, ARecordThatNoLongerMatchesTheLevelIsStale) {
+  const std::string level = Write("level.json", DirectLevel(kGoodThresholds, kEnemyAhead));
+  struct Case {
+    const char* what;
+    const char* record;
+    bool stale;
+  } cases[] = {
+      {"only events", "", false},
+      {"old thresholds", R"(, "score": 150, "thresholds": [50, 100, 140])", true},
+      {"old score", R"(, "score": 130, "thresholds": [50, 100, 150])", true},
+      {"old window", R"(, "score": 150, "thresholds": [50, 100, 150],
+         "shots": [{"window": [-2.0, 2.0]}])", true},
+  };
+  for (const Case& k : cases) {
+    const std::string sol = Write("sol.json", std::string(R"({"events": [{"t": 0.1, "type": "down", "world": [6, -3]},
+        {"t": 0.2, "type": "up"}])") + k.record + "}");
+    const lt::LevelCheck c = CheckFile(level, sol);
+    EXPECT_EQ(c.staleRecord, k.stale) << k.what << "\n" << Problems(c);
+    EXPECT_EQ(HasProblem(c, "rewrite them with check --rewrite"), k.stale) << k.what;
+    if (!k.stale) continue;
+    // Rewritten from the measure, the record is no longer stale.
+    std::string err;
+    ASSERT_TRUE(lt::SaveSolution(sol, c.measured, &err)) << err;
+    EXPECT_FALSE(CheckFile(level, sol).staleRecord) << k.what;
+  }
+}
+
+TEST(LevelCheck, AClaimHoldsOnlyWhereNoThreeMedalWinIsFoundWithoutIt) {
+  struct Case {
+    const char* level;
+    const char* claim;
+    const char* problem;  // empty: the claim holds
+  } cases[] = {
+      {"TestBank", "bank:1", ""},    // behind a wall: a bullet that stops at its first wall fails
+      {"TestMulti", "multi", ""},    // three in a row: one bullet each cannot reach 300
+      {"TestAmmo", "box", ""},       // three shots buy nothing without the box's five
+      {"TestDirect", "bank:1", "needs bank:1: a three-medal win without it: 150 points"},
+      {"TestDirect", "multi", "needs multi: the stored win does not use it"},
+      {"TestDirect", "wait:x", "needs: unknown claim \"wait:x\""},
+  };
+  for (const Case& k : cases) {
+    lt::CheckOptions o;
+    o.jobs = lt::DefaultJobs();
+    o.needs = {k.claim};
+    const lt::LevelCheck c = lt::CheckLevel(kContent, Level(k.level), o);
+    if (*k.problem) {
+      EXPECT_TRUE(HasProblem(c, k.problem)) << k.level << " " << k.claim << "\n" << Problems(c);
+    } else {
+      EXPECT_TRUE(c.problems.empty()) << k.level << " " << k.claim << "\n" << Problems(c);
+      ASSERT_EQ(c.claims.size(), 1u) << k.level;
+      EXPECT_NE(c.claims[0].find("no three-medal win without it"), std::string::npos) << c.claims[0];
+    }
+  }
+}
+
+TEST(ScriptedPlayers, TheNoviceWinsWhatHeSeesAndNotWhatOnlyABankReaches) {
+  // One enemy in plain sight; one behind a wall, reached only off the ceiling.
+  const lt::PlayerFigures direct =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Novice, 6, lt::DefaultJobs());
+  const lt::PlayerFigures bank =
+      lt::PlayGames(kContent, Level("TestBank"), lt::PlayerStyle::Novice, 6, lt::DefaultJobs());
+  EXPECT_EQ(direct.games, 6);
+  EXPECT_EQ(direct.wins, 6);
+  EXPECT_EQ(bank.wins, 0);
+  // The same seeds play the same games.
+  const lt::PlayerFigures again =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Random, 6, lt::DefaultJobs());
+  const lt::PlayerFigures once =
+      lt::PlayGames(kContent, Level("TestDirect"), lt::PlayerStyle::Random, 6, 1);
+  EXPECT_EQ(again.wins, once.wins);
+  EXPECT_EQ(again.runs, once.runs);
+}
+
+TEST(ScriptedPlayers, TheCurveNamesTheLevelsAndChaptersThatMissItsTargets) {
+  // Two whole chapters of made-up figures: 20 games a level.
+  auto check = [](int index, int wins, int three, int shot) {
+    lt::LevelCheck c;
+    c.level.buildIndex = index;
+    c.level.label = "Level" + std::to_string(index);
+    c.novice.games = 20;
+    c.novice.wins = wins;
+    c.novice.threeMedals = three;
+    c.novice.enemyDeaths = shot;
+    return c;
+  };
+  std::vector<lt::LevelCheck> checks;
+  for (int i = 61; i <= 70; ++i) checks.push_back(check(i, i == 62 ? 6 : 4, i == 63 ? 1 : 0, 1));
+  for (int i = 71; i <= 80; ++i) checks.push_back(check(i, i == 80 ? 1 : 5, 0, 0));
+  const std::vector<std::string> p = lt::CurveProblems(checks);
+  auto has = [&](const std::string& part) {
+    return std::any_of(p.begin(), p.end(), [&](const std::string& s) { return s.find(part) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("Level62: novice: wins 30 % of games, over 25 %"));
+  EXPECT_TRUE(has("Level63: novice: three medals in 1 of 20"));
+  EXPECT_TRUE(has("Level80: novice: wins 1 of 20 games of the finale"));
+  EXPECT_TRUE(has("Chapter8: novice: wins 23 % of games, not less than chapter 7's 21 %"));
+  EXPECT_TRUE(has("Chapter8: novice: never killed by an enemy"));
+  EXPECT_FALSE(has("Chapter7: novice: never killed"));
+  EXPECT_FALSE(has("Level61"));
+  EXPECT_EQ(p.size(), 5u);
 }
 
 TEST(LevelCheck, TheCommandExitsOneWithALinePerProblem) {
@@ -198,6 +336,9 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
   const Known known[] = {{"TestDirect", 150}, {"TestBank", 150}, {"TestMulti", 400},
                          {"TestAmmo", 170},   {"TestPatrol", 300}, {"TestWalk", 130},
                          {"TestRotor", 230}};
+  std::map<std::string, std::vector<std::string>> owed;
+  std::string err;
+  ASSERT_TRUE(lt::LoadOwed(BANKSHOT_SOURCE_DIR "/tools/levels/owed.json", &owed, &err)) << err;
   for (const Known& k : known) {
     lt::SolveOptions o;
     o.jobs = lt::DefaultJobs();
@@ -206,10 +347,15 @@ TEST(LevelSolve, FindsAWinAtLeastAsGoodAsTheKnownOneOnEveryTestLevel) {
     ASSERT_TRUE(r.found) << k.level << ": " << r.error;
     EXPECT_GE(r.solution.score, k.score) << k.level;
     EXPECT_EQ(r.solution.medals, 3) << k.level;
-    // What it writes is a solution that check passes.
+    // What it writes is a solution that check passes, but for what the level is known to owe.
     const std::string path = Write(std::string(k.level) + ".json", lt::SolutionText(r.solution));
-    const lt::LevelCheck c = CheckFile(Level(k.level).file, path);
-    EXPECT_TRUE(c.problems.empty()) << Problems(c);
+    lt::CheckOptions co;
+    co.jobs = lt::DefaultJobs();
+    co.solutionPath = path;
+    co.owed = owed[k.level];
+    const lt::LevelCheck c = lt::CheckLevel(kContent, Level(Level(k.level).file), co);
+    for (const std::string& p : c.problems)
+      EXPECT_NE(p.find("is no longer short"), std::string::npos) << p;
   }
 }
 
@@ -257,6 +403,10 @@ TEST(LevelWindow, ProbesSideBySideFindWhatOneAtATimeFinds) {
       }
     }
   EXPECT_GT(mostInFlight.load(), 1) << "the probes never ran side by side";
+  // Where every offset wins, the search ends at the cap.
+  const lt::Window capped = lt::FindWindow([](double) { return true; }, 0.05, 0.0, 4.0);
+  EXPECT_NEAR(capped.lo, -4.0, 1e-9);
+  EXPECT_NEAR(capped.hi, 4.0, 1e-9);
 }
 
 // The whole search on one thread and on four: the same solution, windows and all.

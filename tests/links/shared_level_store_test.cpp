@@ -176,7 +176,7 @@ TEST(SharedLevelStore, TheMenusSharedPageListsThemAndPlaysOneByHeldPresses) {
   std::ofstream(in) << R"({"events": [
     {"t": 1.0, "type": "consent", "action": "consent"},
     {"t": 1.5, "type": "down", "screen": [260, 120]}, {"t": 1.6, "type": "up"},
-    {"t": 2.5, "type": "down", "screen": [1480, 730]}, {"t": 2.6, "type": "up"}]})";
+    {"t": 2.5, "type": "down", "screen": [1480, 800]}, {"t": 2.6, "type": "up"}]})";
   auto run = [&](double seconds) {
     const auto r = bs::test::RunCommand(std::string(BANKSHOT_BINARY) + " sim MainMenu --data-dir " + data +
                                             " --input " + in + " --seconds " + std::to_string(seconds),

@@ -12,7 +12,7 @@
 #include "links/shared_levels.h"
 #include "support/run_command.h"
 #include "support/scratch.h"
-#include "support/x_server.h"
+#include "support/x_window.h"
 
 namespace bs::test {
 namespace {

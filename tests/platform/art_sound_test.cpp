@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "art/sounds.h"
-#include "art/stereo_loop.h"
 #include "support/scratch.h"
 
 namespace bs::art {
@@ -38,23 +37,14 @@ double Rms(const PcmClip& c, size_t from, size_t count) {
 
 class SoundTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sounds_ = new std::vector<PcmClip>(BuildGameSounds());
-    music_ = new PcmClip(BuildMusicLoop());
-  }
-  static void TearDownTestSuite() {
-    delete sounds_;
-    delete music_;
-  }
+  static void SetUpTestSuite() { sounds_ = new std::vector<PcmClip>(BuildGameSounds()); }
+  static void TearDownTestSuite() { delete sounds_; }
   static const std::vector<PcmClip>& Sounds() { return *sounds_; }
-  static const PcmClip& Music() { return *music_; }
 
  private:
   static std::vector<PcmClip>* sounds_;
-  static PcmClip* music_;
 };
 std::vector<PcmClip>* SoundTest::sounds_ = nullptr;
-PcmClip* SoundTest::music_ = nullptr;
 
 TEST_F(SoundTest, EveryEffectIsThereWithASaneShape) {
   struct Expect {
@@ -96,63 +86,71 @@ TEST_F(SoundTest, SameBytesEveryBuildAndNoTwoAlike) {
     EXPECT_EQ(again[i].name, Sounds()[i].name);
     EXPECT_EQ(Hash(again[i]), Hash(Sounds()[i])) << again[i].name;
   }
-  EXPECT_EQ(Hash(BuildMusicLoop()), Hash(Music()));
   for (size_t i = 0; i < Sounds().size(); ++i)
     for (size_t j = i + 1; j < Sounds().size(); ++j)
       EXPECT_NE(Hash(Sounds()[i]), Hash(Sounds()[j]))
           << Sounds()[i].name << " = " << Sounds()[j].name;
 }
 
-TEST_F(SoundTest, MusicLoopsWithoutASeam) {
-  const PcmClip& m = Music();
-  EXPECT_EQ(m.name, "music");
-  EXPECT_EQ(m.sampleRate, 44100);
-  ASSERT_EQ(m.channels, 2);
-  ASSERT_EQ(m.samples.size() % 2, 0u);
-  EXPECT_GE(m.Seconds(), 16.0f);
-  EXPECT_LE(m.Seconds(), 30.0f);
-  EXPECT_GT(Peak(m), 32768 / 2);
-  EXPECT_LT(Peak(m), 32767);
+double Db(double x) { return 20 * std::log10(std::max(x, 1e-9)); }
 
-  const size_t frames = m.samples.size() / 2;
-  const size_t window = 441;  // 10 ms each side of the loop point
-  for (int ch = 0; ch < 2; ++ch) {
-    auto at = [&](size_t frame) { return static_cast<int>(m.samples[(frame % frames) * 2 + ch]); };
-    // The jump from the last frame to the first is no bigger than the jumps
-    // just around it.
-    int local = 0;
-    for (size_t f = frames - window; f < frames + window; ++f)
-      if (f != frames - 1) local = std::max(local, std::abs(at(f + 1) - at(f)));
-    int seam = std::abs(at(0) - at(frames - 1));
-    EXPECT_LE(seam, local) << "channel " << ch;
+// Each track goes on changing: a stretch heard once is not heard again for at least 90 s,
+// the tracks are not one another, and opening a track again gives the same samples.
+TEST(Music, EveryTrackKeepsChangingAndIsItsOwn) {
+  constexpr float kSeconds = 95;
+  const size_t second = 44100;
+  std::vector<uint64_t> openings;
+  for (int track = 0; track < kMusicTracks; ++track) {
+    SCOPED_TRACE("track " + std::to_string(track));
+    const PcmClip m = MusicExcerpt(track, kSeconds);
+    ASSERT_EQ(m.channels, 1);
+    ASSERT_EQ(m.sampleRate, 44100);
+    ASSERT_EQ(m.samples.size(), size_t(kSeconds * second));
+    auto window = [&](size_t at, size_t n) {
+      return std::vector<int16_t>(m.samples.begin() + at, m.samples.begin() + at + n);
+    };
+    // Two 2 s windows 30 s apart.
+    EXPECT_NE(window(4 * second, 2 * second), window(34 * second, 2 * second));
+    // A 2 s stretch from early on never comes back within the 90 s after it.
+    const size_t from = 3 * second, n = 2 * second;
+    const std::vector<int16_t> probe = window(from, n);
+    for (size_t at = from + 1; at + n <= m.samples.size(); ++at)
+      if (m.samples[at] == probe[0] &&
+          std::equal(probe.begin(), probe.end(), m.samples.begin() + at))
+        ADD_FAILURE() << "the stretch at 3 s comes back at " << at / double(second) << " s";
+    // Music, not silence, and well under full scale so the effects stand above it.
+    const double rms = Rms(m, 10 * second, 60 * second);
+    std::printf("track %d: RMS %.1f dBFS, peak %.1f dBFS\n", track, Db(rms), Db(Peak(m) / 32768.0));
+    EXPECT_GT(Db(rms), -36) << Db(rms);
+    EXPECT_LT(Db(rms), -20) << Db(rms);
+    EXPECT_LT(Db(Peak(m) / 32768.0), -6);
+    PcmClip head;
+    head.samples = window(0, 30 * second);
+    openings.push_back(Hash(head));
+    EXPECT_EQ(Hash(MusicExcerpt(track, 30)), openings.back());
   }
-  // Nor does it hide the seam by fading out and in.
-  double body = Rms(m, 0, m.samples.size());
-  EXPECT_GT(Rms(m, 0, 2 * window), 0.2 * body);
-  EXPECT_GT(Rms(m, m.samples.size() - 2 * window, 2 * window), 0.2 * body);
-  // And carries no offset that would thump when it starts.
-  double mean = 0;
-  for (int16_t s : m.samples) mean += s;
-  EXPECT_LT(std::fabs(mean / m.samples.size()), 0.005 * 32768);
+  for (size_t i = 0; i < openings.size(); ++i)
+    for (size_t j = i + 1; j < openings.size(); ++j) EXPECT_NE(openings[i], openings[j]) << i << j;
+  EXPECT_EQ(MusicTrackOf(0), 0);
+  EXPECT_EQ(MusicTrackOf(1), 1);
+  EXPECT_EQ(MusicTrackOf(10), 1);
+  EXPECT_EQ(MusicTrackOf(11), 2);
+  EXPECT_EQ(MusicTrackOf(80), 8);
+  EXPECT_EQ(MusicTrackOf(81), 0);
 }
 
-// The seam check above only catches gross faults under busy drums; the loop
-// buffer is what makes the track exactly periodic, so check it directly.
-TEST(StereoLoop, NotesPastTheEndCarryOnAtTheStart) {
-  StereoLoop loop(10);
-  loop.Stamp(8, {1, 2, 3, 4}, 2.0f, 0.0f);  // centre: each side gets gain / sqrt(2)
-  loop.StampStereo(-1, {5, 6}, {7, 8});     // before the start is the end
-  const float k = 2.0f * std::sqrt(0.5f);
-  const std::vector<float> left = {3 * k + 6, 4 * k, 0, 0, 0, 0, 0, 0, 1 * k, 2 * k + 5};
-  const std::vector<float> right = {3 * k + 8, 4 * k, 0, 0, 0, 0, 0, 0, 1 * k, 2 * k + 7};
-  for (size_t i = 0; i < 10; ++i) {
-    EXPECT_NEAR(loop.Left()[i], left[i], 1e-5) << i;
-    EXPECT_NEAR(loop.Right()[i], right[i], 1e-5) << i;
+// A stream read in small pieces, as the mixer reads it, gives what one long read gives.
+TEST(Music, ReadInPiecesIsTheSameMusic) {
+  const PcmClip whole = MusicExcerpt(3, 3);
+  auto s = OpenMusic(3);
+  std::vector<int16_t> pieces(whole.samples.size());
+  size_t at = 0;
+  for (int n = 1; at < pieces.size(); n = n * 7 % 5000 + 1) {
+    const int take = static_cast<int>(std::min<size_t>(n, pieces.size() - at));
+    s->Read(pieces.data() + at, take);
+    at += take;
   }
-  StereoLoop hardLeft(4);
-  hardLeft.Stamp(0, {1}, 1.0f, -1.0f);
-  EXPECT_NEAR(hardLeft.Left()[0], 1.0f, 1e-6);
-  EXPECT_NEAR(hardLeft.Right()[0], 0.0f, 1e-6);
+  EXPECT_EQ(pieces, whole.samples);
 }
 
 TEST_F(SoundTest, WavFileHoldsTheClip) {

@@ -98,7 +98,6 @@ TEST(ShippedContent, ClipListMatchesTheSynthesizedSounds) {
   std::string err;
   ASSERT_TRUE(LoadClipList(BANKSHOT_CONTENT_DIR, &assets, &err)) << err;
   std::vector<PcmClip> sounds = art::BuildGameSounds();
-  sounds.push_back(art::BuildMusicLoop());
   std::set<std::string> synthesized;
   for (const auto& s : sounds) {
     synthesized.insert(s.name);
@@ -106,6 +105,11 @@ TEST(ShippedContent, ClipListMatchesTheSynthesizedSounds) {
     ASSERT_NE(c, nullptr) << s.name << " is missing from clips.json";
     EXPECT_NEAR(c->length, s.Seconds(), 1e-3) << s.name;
   }
+  // The music is made as it plays and has no length; the headless host loops its listed one.
+  synthesized.insert("music");
+  const AudioClip* music = assets.FindClip("music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_GT(music->length, 0.f);
   for (const auto& [name, clip] : assets.clips)
     EXPECT_TRUE(synthesized.count(name)) << name << " is listed but never synthesized";
 }

@@ -371,5 +371,28 @@ TEST(SharedParse, OneDocumentPerTextOnEveryThread) {
   }
 }
 
+// Arrays and objects in turn, `depth` deep, on a second line; and the column where the
+// bracket one past the limit opens.
+std::pair<std::string, int> NestedText(int depth) {
+  std::string open = "\n  ", close;
+  int pastLimit = 0;
+  for (int i = 0; i < depth; ++i) {
+    if (i == kMaxJsonDepth) pastLimit = static_cast<int>(open.size());  // 1-based, after "\n"
+    open += i % 2 ? R"({"k": )" : "[";
+    close = (i % 2 ? "}" : "]") + close;
+  }
+  return {open + "0" + close, pastLimit};
+}
+
+TEST(JsonText, NestingUpToTheLimitParsesOneLevelDeeperIsRefusedWhereItOpens) {
+  Json doc;
+  std::string err;
+  EXPECT_TRUE(ParseJsonText(NestedText(kMaxJsonDepth).first, &doc, &err)) << err;
+  const auto [deeper, column] = NestedText(kMaxJsonDepth + 1);
+  EXPECT_FALSE(ParseJsonText(deeper, &doc, &err));
+  EXPECT_EQ(err, "arrays and objects nested deeper than 128 levels at line 2, column " +
+                     std::to_string(column));
+}
+
 }  // namespace
 }  // namespace bs::datatest

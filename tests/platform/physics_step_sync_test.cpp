@@ -47,7 +47,9 @@ class StepSyncTest : public PhysicsTest, public ::testing::WithParamInterface<Ca
     Steps(steps);
     return crate->Position().x;
   }
+  using PhysicsTest::Body;
   using PhysicsTest::ProbeOf;
+  using PhysicsTest::Steps;
 
   Object *walls, *wall, *crate, *zone, *guard;
   Rigidbody *crateBody, *guardBody;
@@ -90,6 +92,18 @@ const Case kCases[] = {
        l.wall->SetParent(p, false);
      },
      [](L& l) { EXPECT_FALSE(l.WallAt()); }},
+    {"wall put under a parent that has a rigid body",
+     [](L& l) {
+       Object* p = l.world().NewObject("Carrier");
+       Rigidbody* rb = l.Body(p, BodyType::Kinematic);
+       l.world().Bring(p);
+       l.Steps(1);  // its body is made: nothing else asks the colliders to look up again
+       rb->SetVelocity({50.f, 0.f});
+       l.wall->SetParent(p, false);
+     },
+     [](L& l) {
+       EXPECT_NEAR(l.WallAt().value_or(-1.f), 5.5f, 1e-4f) << "carried by its new parent";
+     }},
     {"collider size",
      [](L& l) {
        l.wall->GetComponent<BoxCollider>()->size = {3.f, 4.f};
@@ -112,6 +126,15 @@ const Case kCases[] = {
        s.collisionMatrix[kOtherLayer] &= ~1u;
        l.world().ApplySettings(s);
        l.wall->layer = kOtherLayer;
+     },
+     [](L& l) { EXPECT_GT(l.Slide(), 6.f) << "through the wall"; }},
+    {"layer rules changed between two colliders at rest",
+     [](L& l) {
+       l.crate->SetLocalPosition({4.2f, 0.f, 0.f});  // 0.05 from its face: Box2D has the pair
+       l.Steps(2);
+       WorldSettings s = l.world().settings();
+       s.collisionMatrix[0] &= ~1u;
+       l.world().ApplySettings(s);
      },
      [](L& l) { EXPECT_GT(l.Slide(), 6.f) << "through the wall"; }},
     {"wall made a trigger", [](L& l) { l.wall->GetComponent<BoxCollider>()->isTrigger = true; },

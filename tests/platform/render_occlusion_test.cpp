@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/gl/occlusion.h"
@@ -77,18 +78,19 @@ TEST(OcclusionCuller, DropsOnlyWhatAnOpaqueRectangleLaterHidesOrWhatIsOffTheFram
          Rect(l, {0, 0, kW, kH}, 1.f, kSolidUv, true);
        },
        {1, 0}},
-      {"inside a panel a pixel in from its edges is hidden; up to its edge it is not",
+      {"inside a panel a pixel in from its edges is hidden; up to its edge only what lies "
+       "beyond a pixel in is drawn",
        [](DrawList& l) {
          Rect(l, {101, 41, 98, 98});     // one pixel in all round
          Rect(l, {100.5f, 60, 20, 20});  // half a pixel from the left edge
          Rect(l, {150, 60, 49.5f, 20});  // half a pixel from the right edge
          Rect(l, {100, 40, 100, 100});
        },
-       {100.5f, 150, 100}},
+       {100.5f, 199, 100}},
       {"a panel too small to be worth testing against hides nothing",
        [](DrawList& l) {
          Rect(l, {11, 11, 5, 5});
-         Rect(l, {10, 10, 40, 40});
+         Rect(l, {10, 10, 10, 10});
        },
        {11, 10}},
       {"quads wholly off the framebuffer go, those that reach onto it stay",
@@ -111,6 +113,36 @@ TEST(OcclusionCuller, DropsOnlyWhatAnOpaqueRectangleLaterHidesOrWhatIsOffTheFram
     if (culler.lastCulled() == 0) {
       EXPECT_EQ(&out, &list) << c.name << ": no copy made";
     }
+  }
+}
+
+// The filter reaches a texel beyond the sampled ones on every side, and into the last row.
+TEST(OcclusionCuller, ACoverNextToSeeThroughTexelsHidesNothing) {
+  // 8x8 opaque texels but three, each beside one of the covers below.
+  Atlas atlas;
+  atlas.width = atlas.height = 8;
+  atlas.rgba.assign(8 * 8 * 4, 255);
+  const std::pair<int, int> seeThrough[] = {{2, 1}, {6, 4}, {6, 7}};
+  for (auto [x, y] : seeThrough) atlas.rgba[(y * 8 + x) * 4 + 3] = 0;
+  auto texel = [](int x, int y) { return Vec2{(x + 0.5f) / 8, (y + 0.5f) / 8}; };
+  struct Case {
+    const char* name;
+    Vec2 uv;
+    size_t culled;
+  };
+  const Case cases[] = {
+      {"see-through texel to its left", texel(3, 1), 0},
+      {"see-through row above it", texel(6, 5), 0},
+      {"see-through row below it", texel(6, 6), 0},
+      {"opaque all round", texel(1, 5), 1},
+  };
+  OcclusionCuller culler(atlas);
+  for (const Case& c : cases) {
+    DrawList list, scratch;
+    Rect(list, {1, 1, 50, 50});
+    Rect(list, {0, 0, kW, kH}, 1.f, c.uv);
+    culler.Visible(list, kW, kH, scratch);
+    EXPECT_EQ(culler.lastCulled(), c.culled) << c.name;
   }
 }
 

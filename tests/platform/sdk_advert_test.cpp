@@ -136,6 +136,27 @@ TEST_F(AdvertSdkTest, ShownAdvertOpensClicksAndClosesOnlyOnceTheCloseButtonIsThe
   EXPECT_EQ(rig.screen.Holder(), "");
 }
 
+// The creative's own button ("Keep playing") is a way out, as the X is, once there is one.
+TEST_F(AdvertSdkTest, TheCreativesButtonClosesTheAdvertOnceItMayClose) {
+  Load();
+  rig.Advance(sdk, 0.4);
+  ShowWithHandlers();
+  rig.Advance(sdk, 0.02);
+  const AdvertOverlay o = sdk.Overlay();
+  ASSERT_EQ(o.creative.actionText, "Keep playing");
+  const Vec2 action{o.actionRect.x + o.actionRect.w / 2, o.actionRect.y + o.actionRect.h / 2};
+  ASSERT_FALSE(o.closeRect.Contains(action));
+  sdk.HandlePointer(Tap(action, true, true));
+  rig.Advance(sdk, 0.02);
+  EXPECT_TRUE(sdk.Overlay().visible) << "before the X shows, the button is the creative's";
+  rig.Advance(sdk, 1.5);
+  ASSERT_TRUE(sdk.Overlay().closeAvailable);
+  sdk.HandlePointer(Tap(action, true, true));
+  EXPECT_FALSE(sdk.Overlay().visible);
+  rig.Advance(sdk, 0.02);
+  EXPECT_THAT(heard.Lines(), ElementsAre("loaded", "opened", "impression", "clicked", "closed"));
+}
+
 TEST_F(AdvertSdkTest, ShowFailsWhenConfiguredOrWhenTheScreenIsTaken) {
   Load();
   rig.Advance(sdk, 0.4);

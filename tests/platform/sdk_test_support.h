@@ -22,6 +22,7 @@ inline std::vector<AdCreative> TwoCreatives() {
   AdCreative a;
   a.id = "first";
   a.title = "First";
+  a.actionText = "Keep playing";
   AdCreative b;
   b.id = "second";
   b.title = "Second";

@@ -2,10 +2,12 @@
 // of the game on one data folder never spoil each other's file.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/register_game.h"
 #include "platform/data/register_platform.h"
@@ -88,6 +90,97 @@ TEST(SavingTest, TheNoticeShowsOnceUntilASaveSucceedsAgain) {
   EXPECT_TRUE(notice.Visible());
   EXPECT_EQ(notice.Episodes(), 2);
   EXPECT_EQ(Saving(*host)["noticesShown"], 2);
+}
+
+// Runs `body` in a child that cannot read what root could (as root it becomes nobody), so a
+// file of mode 000 is out of its reach. Returns the child's exit code, or 99.
+int AsAnotherUser(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// A saved file the game could not use at start: the player is told, what could not be read
+// is never written over, and the rest of the saved game goes on saving.
+TEST(SavingTest, ASavedFileThatCannotBeUsedIsToldAndKept) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(const std::string&)> spoil;
+    bool otherUser;
+    const char* notice;
+    const char* kept;  // the file's bytes afterwards, where it was, or under its .corrupt name
+  };
+  const std::string consent = R"({"decision": "consent"})";
+  const auto write = [](const char* text) {
+    return [text](const std::string& p) { storage_test::WriteFile(p, text); };
+  };
+  const Case cases[] = {
+      {"consent.json of mode 000", "consent.json",
+       [&](const std::string& p) {
+         storage_test::WriteFile(p, consent);
+         ::chmod(p.c_str(), 0);
+       },
+       true, "Progress could not be saved: consent.json could not be read", nullptr},
+      {"consent.json a FIFO", "consent.json",
+       [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
+       "Progress could not be saved: consent.json could not be read", nullptr},
+      {"consent.json a folder", "consent.json",
+       [](const std::string& p) { fs::create_directory(p); }, false,
+       "Progress could not be saved: consent.json could not be read", nullptr},
+      {"consent.json not JSON", "consent.json", write("{\"decision\": "), false,
+       "Progress could not be loaded: consent.json was damaged and is kept as "
+       "consent.json.corrupt",
+       "{\"decision\": "},
+      {"prefs.json not JSON", "prefs.json", write("{\"ints\": {\"level1\": 3"), false,
+       "Progress could not be loaded: prefs.json was damaged and is kept as prefs.json.corrupt",
+       "{\"ints\": {\"level1\": 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage_test::TempDir dir;
+    // The folder stays open to everyone, so only the spoilt file is out of reach.
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string spoilt = dir.File(c.file);
+    if (std::string(c.file) != "prefs.json")
+      storage_test::WriteFile(dir.File("prefs.json"), R"({"ints": {"level1": 3}})");
+    c.spoil(spoilt);
+    const fs::file_type before = fs::symlink_status(spoilt).type();
+    const auto play = [&]() -> int {
+      auto host = Host(dir.Path());
+      host->RunFrame();
+      const Json saving = Saving(*host);
+      if (saving["notice"] != c.notice) {
+        ADD_FAILURE() << saving;
+        return 1;
+      }
+      // Forgetting the answer would remove its file; an answer that was not read stays.
+      FindSdks(host->world())->consent().Reset();
+      host->prefs().SetInt("level2", 2);
+      host->Run(SaveNotice::kShowSeconds + 0.5);
+      if (host->saveNotice().Visible()) return 2;
+      return 0;
+    };
+    EXPECT_EQ(c.otherUser ? AsAnotherUser(play) : play(), 0);
+    // The rest of the saved game is written as usual.
+    EXPECT_NE(storage_test::ReadFile(dir.File("prefs.json")).find("\"level2\": 2"),
+              std::string::npos);
+    if (c.kept) {
+      EXPECT_EQ(storage_test::ReadFile(spoilt + ".corrupt"), c.kept);
+    } else {
+      ::chmod(spoilt.c_str(), 0644);
+      EXPECT_EQ(fs::symlink_status(spoilt).type(), before);
+      if (before == fs::file_type::regular) {
+        EXPECT_EQ(storage_test::ReadFile(spoilt), consent);
+      }
+      EXPECT_FALSE(fs::exists(spoilt + ".corrupt"));
+    }
+  }
 }
 
 TEST(SavingTest, ASecondCopyOnTheFolderReadsItButNeverWrites) {

@@ -252,7 +252,8 @@ TEST_F(FrameBuilderTest, AdvertCoversTheScreenAndShowsItsCloseButtonAfterTheDela
   ASSERT_TRUE(ads.Overlay().visible);
 
   // Quads drawn from the button sprite inside the close button's corner.
-  const Rect close{1728.f, 918.f, 154.f, 130.f};
+  const OverlayRect c = ads.Overlay().closeRect;
+  const Rect close{c.x * 1920.f, c.y * 1080.f, c.w * 1920.f, c.h * 1080.f};
   auto closeButtonQuads = [&](const std::vector<QuadBox>& quads) {
     int n = 0;
     for (const auto& q : quads)

@@ -72,7 +72,8 @@ TEST_F(GlRendererTest, QuadsLandWhereTheyWereAskedWithTheirTintAndBlend) {
   White(list, {0, 0, 160, 180}, {1, 0, 0, 1});
   White(list, {80, 0, 160, 90}, {0, 0, 1, 0.5f});  // half over the red, half over black
   renderer->Draw(list, kW, kH);
-  EXPECT_EQ(renderer->lastDrawCalls(), 1);
+  // The opaque red unblended, the see-through blue blended: a call each.
+  EXPECT_EQ(renderer->lastDrawCalls(), 2);
   const auto img = renderer->ReadPixels(kW, kH);
   EXPECT_EQ(Pixel(img, 40, 150), (std::array<int, 4>{255, 0, 0, 255}));
   const auto over = Pixel(img, 120, 40);
@@ -116,25 +117,42 @@ TEST_F(GlRendererTest, MoreQuadsThanOneCallHoldsSplitIntoCalls) {
   EXPECT_EQ(Pixel(renderer->ReadPixels(kW, kH), 5, 0)[1], 255);
 }
 
-// The main menu stacks full-screen layers: what they hide is left out, and the picture is the
-// same to the bit as when every quad is drawn.
-TEST_F(GlRendererTest, QuadsHiddenUnderOpaqueLayersAreLeftOutWithTheSamePicture) {
-  auto game = test::MakeGameHost(1);
-  HeadlessHost& host = *game;
-  std::string error;
-  ASSERT_TRUE(host.LoadContent(&error)) << error;
-  ASSERT_TRUE(host.LoadScene("MainMenu", &error)) << error;
-  for (int i = 0; i < 60; ++i) host.RunFrame();
-  gl::FrameBuilder builder(GameArt().atlas, GameArt().font);
-  gl::DrawList list;
-  builder.Build(host.world(), FindSdks(host.world()), kW, kH, {}, list);
-  renderer->Draw(list, kW, kH);
-  const auto culled = renderer->ReadPixels(kW, kH);
-  EXPECT_LT(renderer->lastQuadsDrawn(), list.QuadCount() / 2);
-  renderer->SetCulling(false);
-  renderer->Draw(list, kW, kH);
-  EXPECT_EQ(renderer->lastQuadsDrawn(), list.QuadCount());
-  EXPECT_TRUE(renderer->ReadPixels(kW, kH) == culled) << "the picture changed";
+// What the culler leaves out or cuts away changes no pixel beyond a colour byte's rounding
+// (a cut quad's texture coordinates are worked out again at its new corners): menus that
+// stack full-screen layers, levels whose floor lies under walls and sprites. A dark fade or
+// dimmer mixed into what is under it leaves out its own colour's share on textured quads: at
+// most 16 of 255.
+TEST_F(GlRendererTest, WhatTheCullerLeavesOutLeavesThePictureAsItWas) {
+  struct Case {
+    const char* scene;
+    int frames;
+    int maxDiff;
+  };
+  for (const Case& c : {Case{"MainMenu", 60, 0}, Case{"Level80", 60, 1}, Case{"Level1", 18, 16},
+                        Case{"Loader", 80, 16}, Case{"FinalStats", 60, 1}}) {
+    auto game = test::MakeGameHost(1);
+    HeadlessHost& host = *game;
+    std::string error;
+    ASSERT_TRUE(host.LoadContent(&error)) << error;
+    ASSERT_TRUE(host.LoadScene(c.scene, &error)) << error;
+    for (int i = 0; i < c.frames; ++i) host.RunFrame();
+    gl::FrameBuilder builder(GameArt().atlas, GameArt().font);
+    gl::DrawList list;
+    builder.Build(host.world(), FindSdks(host.world()), kW, kH, {}, list);
+    renderer->SetCulling(true);
+    renderer->Draw(list, kW, kH);
+    const auto culled = renderer->ReadPixels(kW, kH);
+    const double screens = renderer->lastScreens();
+    renderer->SetCulling(false);
+    renderer->Draw(list, kW, kH);
+    EXPECT_EQ(renderer->lastQuadsDrawn(), list.QuadCount());
+    EXPECT_LT(screens, renderer->lastScreens() * 0.7) << c.scene;
+    const auto all = renderer->ReadPixels(kW, kH);
+    int worst = 0;  // colour only: nothing shows the framebuffer's alpha
+    for (size_t i = 0; i < all.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(all[i] - culled[i]));
+    EXPECT_LE(worst, c.maxDiff) << c.scene << " after " << c.frames << " frames";
+  }
 }
 
 }  // namespace

@@ -204,7 +204,9 @@ export async function answerConsent(me) {
 }
 
 export async function openLevel1(me) {
-  await me.until('the home page', async () => object(await me.dump(), 'Canvas/Home').activeInHierarchy);
+  // The main menu may still be coming in (after the consent form, say): wait for its home page.
+  const home = (dump) => dump.objects.find((x) => x.path === 'Canvas/Home');
+  await me.until('the home page', async () => home(await me.dump())?.activeInHierarchy);
   await me.press('Canvas/Home/Levels');
   await me.until('the level select', async () => !object(await me.dump(), 'Canvas/Home').activeInHierarchy);
   await me.page.waitForTimeout(500);

@@ -56,3 +56,19 @@ LEVELS = {
                      Wall(5, 3.3, 0.5, 3.65), Wall(-3, -3.5, 3, 0.4)],
               enemies=[sentry(-0.5, 3.8, 90), sentry(7.8, -4, 0), sentry(7.5, 3.5, 0)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    1: [],
+    2: ["bank:1"],
+    3: ["bank:2"],
+    4: ["multi", "bank:3"],
+    5: ["bank:1"],
+    6: ["bank:1"],
+    7: ["bank:2"],
+    8: ["bank:1"],
+    9: ["bank:2"],
+    10: ["multi", "bank:2"],
+}

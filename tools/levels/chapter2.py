@@ -67,3 +67,19 @@ LEVELS = {
                       + [sentry(6, 2.2, 0), sentry(6, 3.4, 180), sentry(6, 4.5, 0),
                          sentry(7.5, -4, 0)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    11: ["multi"],
+    12: ["multi", "bank:1"],
+    13: ["multi"],
+    14: ["multi", "bank:3"],
+    15: ["multi", "bank:1"],
+    16: ["multi"],
+    17: ["multi", "bank:1"],
+    18: ["multi"],
+    19: ["multi", "bank:1"],
+    20: ["multi", "bank:3"],
+}

@@ -57,3 +57,19 @@ LEVELS = {
                        patrol((1, -1), (1, 4), 2), patrol((3, 0.5), (8.5, 0.5), 2.5),
                        sentry(-5, 2.5, 90)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    21: ["multi", "bank:2"],
+    22: ["bank:3"],
+    23: [],
+    24: ["multi"],
+    25: ["multi", "bank:3"],
+    26: ["multi", "bank:4"],
+    27: ["multi", "bank:1"],
+    28: ["multi"],
+    29: ["multi", "bank:1"],
+    30: ["multi", "bank:2"],
+}

@@ -26,7 +26,7 @@ LEVELS = {
                  "box five shots, and the third enemy waits behind the wall.",
               player=(-7, 1), ammo=1, bounces=3,
               walls=[Wall(2, 3, 0.5, 4.25), Wall(6, -3.5, 0.5, 3.25)],
-              enemies=[sentry(-3.06, 0.31, 260), sentry(-0.11, -0.22, 260), sentry(5, 4, 90),
+              enemies=[sentry(-3.06, 0.31, 170, react=0.5), sentry(-0.11, -0.22, 260), sentry(5, 4, 90),
                        sentry(8, -2.5, 0)],
               boxes=[Box(3.83, -0.91)]),
     35: Level(4, "a guard stands behind the box: if he shoots first his bullet spends it for "
@@ -68,4 +68,20 @@ LEVELS = {
               enemies=[sentry(-3.54, 0.56, 278), sentry(-0.57, 0.97, 278), sentry(-3.4, -2.87, 235),
                        sentry(7.5, -4, 0), sentry(7.5, 3.8, 90), sentry(1, 4.2, 90)],
               boxes=[Box(3.39, 1.53), Box(-5, -3.8)]),
+}
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    31: ["box", "bank:1"],
+    32: ["box", "bank:1"],
+    33: ["box"],
+    34: ["box"],
+    35: ["box", "multi", "bank:1"],
+    36: ["box", "bank:3"],
+    37: ["box", "multi"],
+    38: ["box", "bank:1"],
+    39: ["box", "multi", "bank:1"],
+    40: ["box"],
 }

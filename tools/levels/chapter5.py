@@ -63,3 +63,19 @@ LEVELS = {
               enemies=[sentry(7, 0, 0), sentry(-2, 4.2, 90), sentry(8.5, -4.3, 0),
                        sentry(2, 3.5, 90), sentry(-5, -0.5, 90)]),
 }
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    41: ["moving"],
+    42: ["moving", "bank:2"],
+    43: ["moving", "multi", "bank:4"],
+    44: ["multi", "bank:2"],
+    45: ["moving", "multi", "bank:1"],
+    46: ["moving", "multi"],
+    47: ["moving", "multi"],
+    48: ["box", "multi", "bank:2"],
+    49: ["moving", "multi", "bank:2"],
+    50: ["moving", "multi", "bank:3"],
+}

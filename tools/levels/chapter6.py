@@ -3,33 +3,38 @@ the gunman from A over B to C once, and where he shoots from is chosen by when h
 from levels.design import Box, Level, Rotor, Walk, Wall, along, patrol, seg, sentry
 
 LEVELS = {
-    51: Level(6, "the gunman starts behind a wall that hides the enemy: press the pad, walk out, "
-                 "and shoot from the open.",
-              player=(-7, -3.5), ammo=4, bounces=1,
-              walk=Walk((-7, -3.5), (-7, 0), (-4, 1.5), 4, pads=[(-5, -3.5, 1.6, 1.6)]),
-              walls=[Wall(-5.5, -2, 0.5, 3), Wall(2, 3, 0.5, 4.25)],
-              enemies=[sentry(6, -3, 0), sentry(6.5, -0.5, 90)]),
-    52: Level(6, "a corridor walk: the enemies stand at its far end, seen only from the last "
-                 "stretch.",
-              player=(-8, -4), ammo=4, bounces=1,
-              walk=Walk((-8, -4), (0, -4), (0, -0.5), 3, pads=[(-6, -2.5, 1.6, 1.6)]),
-              walls=[Wall(-4.75, -2.4, 6.5, 0.4), Wall(3, 1.5, 0.5, 7.25)],
+    51: Level(6, "walled in at the start, and the enemies behind a wall of their own: walk out "
+                 "up the left and across, and from the end of the walk bank over their wall off "
+                 "the ceiling.",
+              player=(-7, -3.5), ammo=4, bounces=3,
+              walk=Walk((-7, -3.5), (-8.7, 0), (-2, 1.5), 4, pads=[(-6.3, -4.55, 1.0, 0.9)]),
+              walls=[Wall(-5.5, -2.8125, 0.5, 4.625), Wall(-6.225, -1.5, 1.95, 0.4),
+                     Wall(3.5, -2.3625, 0.5, 5.525)],
+              enemies=[sentry(6, -3, 0), sentry(6.5, -1, 90)]),
+    52: Level(6, "a corridor walk under the enemies' floor: from its last stretch a wall still "
+                 "hides them, and only a bullet off the ceiling drops over it.",
+              player=(-8, -4), ammo=4, bounces=3,
+              walk=Walk((-8, -4), (0, -4), (0, -0.5), 3, pads=[(-6, -3.6, 1.0, 0.8)]),
+              walls=[Wall(-5.625, -2.4, 7.75, 0.4), Wall(3, 1.5, 0.5, 7.25),
+                     Wall(-1.75, -0.35, 0.5, 3.7), Wall(1.2, -2.3, 0.5, 5.65)],
               enemies=[sentry(-4, 2.5, 90), sentry(-6, 0.5, 180)]),
-    53: Level(6, "one enemy is seen from the start, the other from the end of the walk: one shot "
-                 "before, one after.",
-              player=(-7, 2.5), ammo=4, bounces=1,
+    53: Level(6, "one enemy is seen from the start, the one in the pocket only from the end of "
+                 "the walk, and then only off the pocket's roof through its slot.",
+              player=(-7, 2.5), ammo=4, bounces=2,
               walk=Walk((-7, 2.5), (-2, 2.5), (-2, -3.5), 4, pads=[(-7, 0, 1.6, 1.6)]),
-              walls=[Wall(1, -2, 0.5, 6.25), Wall(-4.5, -2, 3, 0.4)],
-              enemies=[sentry(7, 3.5, 90), sentry(-6, -4, 270), sentry(-0.5, 3.5, 90)]),
+              walls=[Wall(-6.25, -2, 6.5, 0.4), Wall(-3.5, -4.0625, 0.4, 2.125), Wall(4, 0.5, 8, 0.4)],
+              enemies=[sentry(7, 3.5, 90), sentry(-6.5, -3.6, 270), sentry(-0.5, 3.5, 90)]),
     54: Level(6, "a guard's line crosses the end of the walk: shoot him on the way, before the "
-                 "gunman stands in his sight.",
-              player=(-8, -4), ammo=4, bounces=1,
-              walk=Walk((-8, -4), (-8, 1), (-2, 1), 3, pads=[(-6, -4, 1.6, 1.6)]),
-              walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25)],
+                 "gunman stands in his sight; the other hides behind a post, and only a bank off "
+                 "the ceiling drops on him.",
+              player=(-8, -4), ammo=4, bounces=2,
+              walk=Walk((-8, -4), (-8, 1), (-2, 1), 3, pads=[(-6.6, -4.4, 1.0, 0.9)]),
+              walls=[Wall(-5.5, -1.7, 0.5, 3.6), Wall(4, -3, 0.5, 4.25), Wall(5.5, -0.6, 0.4, 1.2)],
               enemies=[sentry(7, 1, 180, vision=16, react=1.2), sentry(7, -1, 0)]),
     55: Level(6, "round the corner: from the start one enemy shows; from the second leg of the "
-                 "walk one bullet takes all three, banked off the far wall.",
-              player=(-8, 2.5), ammo=4, bounces=1,
+                 "walk one bullet takes all three, banked off the far wall; three shots, the pad "
+                 "press one of them, leave no room for one at a time.",
+              player=(-8, 2.5), ammo=3, bounces=1,
               walk=Walk((-8, 2.5), (-8, -4), (-1, -4), 4, pads=[(-6, 1, 1.6, 1.6)]),
               walls=[Wall(-3, 0, 0.5, 5), Wall(3, 0.5, 6, 0.4), Wall(6, -3.5, 0.5, 3.25)],
               enemies=[sentry(4, 3.5, 90), sentry(8, 0.4, 0), sentry(1, -1.5, 270)]),
@@ -70,4 +75,20 @@ LEVELS = {
               enemies=[sentry(7, 2, 180, vision=16, react=2), sentry(-1.5, -4.2, 180, vision=8),
                        patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)],
               enemy_bounces=1),
+}
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    51: ["walk", "bank:1"],
+    52: ["walk", "multi", "bank:1"],
+    53: ["walk", "multi", "bank:1"],
+    54: ["walk", "bank:1"],
+    55: ["walk", "multi"],
+    56: ["walk"],
+    57: ["walk", "multi"],
+    58: ["box", "walk"],
+    59: ["walk", "moving"],
+    60: ["walk"],
 }

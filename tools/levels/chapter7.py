@@ -36,10 +36,11 @@ LEVELS = {
               walls=[Wall(0, 1, 4, 0.4), Wall(-4, -2.5, 0.4, 2.5), Wall(4, -2.5, 0.4, 2.5)],
               enemies=[sentry(-7.5, 2.5, 0, vision=16), sentry(7.5, 2.5, 180, vision=16),
                        sentry(0, 3.5, 90)]),
-    67: Level(7, "one ricochet, two turning bars: the extra ricochet of a double is the only "
-                 "bank there is.",
-              player=(-7, -3.5), ammo=2, bounces=1,
+    67: Level(7, "one ricochet, one shot, two turning bars: the extra ricochet of the double, "
+                 "off a bar as it turns, is the only way to the third, whom a post hides.",
+              player=(-7, -3.5), ammo=1, bounces=1,
               rotors=[Rotor(1, 2.5, 2.4, 0.42, 50), Rotor(5, -1.5, 2.4, 0.42, -50)],
+              walls=[Wall(5.5, 2.5, 0.4, 1.2)],
               enemies=[sentry(x, y, 0) for x, y in along((-7, -3.5), 10, 5, 8)]
                       + [sentry(7.5, 3.5, 90)]),
     68: Level(7, "patrols in step on two lines and a box between them.",
@@ -61,4 +62,20 @@ LEVELS = {
               enemies=[sentry(7.5, 1.5, 180, vision=16, react=0.8), patrol((5.5, -1), (5.5, 4), 1.8),
                        sentry(-5, 2.5, 90), sentry(8.3, -4, 0)],
               boxes=[Box(0, -4)]),
+}
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    61: ["box", "moving", "multi"],
+    62: ["multi", "bank:2"],
+    63: ["multi", "bank:2"],
+    64: ["box", "moving", "multi", "bank:2"],
+    65: ["multi", "bank:2"],
+    66: ["multi", "bank:3"],
+    67: ["moving", "multi"],
+    68: ["box", "bank:2"],
+    69: ["multi", "bank:3"],
+    70: ["box", "moving", "multi", "bank:2"],
 }

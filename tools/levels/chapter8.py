@@ -30,11 +30,13 @@ LEVELS = {
               enemies=[patrol((-1, -4), (-1, 4), 2.5), sentry(6, 3, 90), sentry(6, -3, 270),
                        sentry(1, 4.0, 0)],
               boxes=[Box(5, 0)]),
-    75: Level(8, "two turning bars and a line of four: one bullet through the moment both "
-                 "bars open.",
+    75: Level(8, "a line of four seen only in the ceiling: one bullet banked off it, through the "
+                 "moment the turning bar in its way opens; aimed straight, the first one alone.",
               player=(-7.5, -4), ammo=2,
-              rotors=[Rotor(-3, 0.5, 2.4, 0.42, 45), Rotor(6, -1, 2.4, 0.42, -45)],
-              enemies=[sentry(x, y, 120) for x, y in along((-7.5, -4), 28, 5, 7.5, 10, 12.5)]),
+              rotors=[Rotor(-3, 0.5, 2.4, 0.42, 45), Rotor(5, -3.5, 2.4, 0.42, -45)],
+              walls=[Wall(0, -2, 0.5, 3)],
+              enemies=[sentry(x, y, 300) for x, y in along((-7.5, -4), 45, 14, 16, 18, 20,
+                                                          ceiling=5.125)]),
     76: Level(8, "guards at the ends of a corridor facing in: the gunman shows himself to both "
                  "from a notch in its floor, and each fires down the corridor at the other; his "
                  "two bullets are for the two below, one on each side of the wall.",
@@ -64,12 +66,30 @@ LEVELS = {
               enemies=[patrol((4, -4), (4, 4), 2), sentry(8, 2, 180, vision=18, react=0.8),
                        sentry(-4, -4, 270)],
               boxes=[Box(-5, -2)]),
-    80: Level(8, "the set piece: eleven enemies in a diamond round a turning bar, three shots "
-                 "and two ricochets; lines of three cross the diamond.",
-              player=(-8, -4), ammo=3, bounces=2,
+    80: Level(8, "the set piece: eleven enemies in a diamond round a turning bar, one shot and "
+                 "two ricochets, and a wall that hides the whole diamond from the gunman: only a "
+                 "bank over it reaches the lines of three that cross the diamond.",
+              player=(-8, -4), ammo=3, bounces=3,
               rotors=[Rotor(2, 0, 2, 0.42, 30)],
+              walls=[Wall(-5, -2.0625, 0.5, 6.125)],
               enemies=[sentry(2, 4, 90), sentry(2, -4, 270), sentry(-2.5, 0, 180), sentry(6.5, 0, 0),
                        sentry(-0.25, 2, 135), sentry(4.25, 2, 45), sentry(-0.25, -2, 225),
                        sentry(4.25, -2, 315), sentry(0.9, 3, 90), sentry(3.1, 3, 90),
                        sentry(0.9, -3, 270)]),
+}
+
+# What each level's win must use; bankshot check proves each claim by a counter-search that
+# takes it away (box: no boxes; walk: no pads; moving: bars still and walls kept; multi: one
+# kill a bullet; bank:N: a bounce limit of N; wait:T: every shot before T s).
+NEEDS = {
+    71: ["box", "moving", "multi"],
+    72: ["multi", "bank:2"],
+    73: ["bank:1"],
+    74: ["box", "moving", "multi", "bank:3"],
+    75: ["multi", "bank:2"],
+    76: ["bank:4"],
+    77: ["box", "multi", "bank:3"],
+    78: ["bank:3"],
+    79: ["box", "moving", "multi"],
+    80: ["multi", "bank:2"],
 }

@@ -99,6 +99,7 @@ class Level:
     walk: Walk = None
     enemy_bounces: int = None
     expect: int = None  # score to aim the thresholds at before a solution is stored
+    needs: list = field(default_factory=list)  # what its win must use (the chapter's NEEDS)
 
 
 @dataclass
@@ -131,6 +132,7 @@ def all_levels():
         for n, level in mod.LEVELS.items():
             assert (n - 1) // 10 + 1 == c, "level %d is not in chapter %d" % (n, c)
             level.chapter = c
+            level.needs = list(getattr(mod, "NEEDS", {}).get(n, []))
             levels[n] = level
     return levels
 
@@ -170,6 +172,19 @@ def dist_seg_to_wall(a, b, w):
     d = min(dist_to_wall((a[0] + (b[0] - a[0]) * i / steps, a[1] + (b[1] - a[1]) * i / steps), w)
             for i in range(steps + 1))
     return d
+
+
+def _rects_touch(a, b):
+    """Whether two walls' rectangles overlap (separating axes of both)."""
+    ca, cb = _corners(a), _corners(b)
+    for w in (a, b):
+        t = math.radians(w.angle)
+        for ax in ((math.cos(t), math.sin(t)), (-math.sin(t), math.cos(t))):
+            pa = [p[0] * ax[0] + p[1] * ax[1] for p in ca]
+            pb = [p[0] * ax[0] + p[1] * ax[1] for p in cb]
+            if max(pa) <= min(pb) or max(pb) <= min(pa):
+                return False
+    return True
 
 
 def validate(level):
@@ -219,6 +234,11 @@ def validate(level):
                 out.append("box %d inside wall %d" % (k, i))
     if level.walk:
         wk = level.walk
+        # A pad is pressed where it is drawn: on a wall it would read as part of the wall.
+        for k, (x, y, w, h) in enumerate(wk.pads, 1):
+            for i, wall in enumerate(walls):
+                if _rects_touch(Wall(x, y, w, h), wall):
+                    out.append("pad %d lies on wall %d" % (k, i))
         if tuple(level.player) != tuple(wk.a):
             out.append("the walk must start where the gunman stands")
         for a, b in ((wk.a, wk.b), (wk.b, wk.c)):

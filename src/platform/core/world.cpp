@@ -325,9 +325,11 @@ void World::CompactComponents() {
                    sequences_.end());
   objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
+  const size_t before = owned_.size();
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                owned_.end());
+  if (owned_.size() != before) ++removals_;
 }
 
 // Searches still see objects destroyed this frame: they exist until the frame ends.
@@ -463,6 +465,7 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     return false;
   }
   FlushStores();
+  paused_ = false;
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -531,6 +534,10 @@ void World::Animate(float dt) {
 
 // The frame's phases, in order; the host has read the pointer before it (docs/architecture.md).
 void World::Frame(float dt) {
+  if (paused_) {
+    PausedFrame(dt);
+    return;
+  }
   BeginFrame(dt);
   RunDueSteps();
   RunPendingFirstFrames();
@@ -567,8 +574,13 @@ void World::QueueUiAction(std::function<void(World&)> action) {
 }
 
 void World::RunPointerSystems() {
+  uiPointer_ = pointer_;
   if (pressSystem) pressSystem(*this);
   if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+}
+
+void World::RunQueuedUiActions() {
   // Queued actions are this frame's UI events too, right after the pointer's.
   if (uiActions_.empty()) return;
   std::vector<std::function<void(World&)>> actions;
@@ -596,6 +608,32 @@ void World::EndFrame(float dt) {
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
   if (services_.additions) services_.additions->Tick(frameTime_);
+}
+
+void World::PausedFrame(float dt) {
+  frameDelta_ = 0;
+  ++frameCount_;
+  // The world behind the panel sees no press: it must not aim, walk or fire.
+  uiPointer_ = pointer_;
+  if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+  pointer_.held = pointer_.pressedThisFrame = pointer_.releasedThisFrame = false;
+  FlushDestroys();
+  RunRequestedLoad();
+  // The music plays on behind the panel.
+  EndFrame(dt);
+}
+
+bool World::Back() {
+  for (Object* o : objectOrder_) {
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    const size_t n = o->components().size();
+    for (size_t i = 0; i < n && i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      if (c->Overrides(kHookBack) && c->Started() && c->IsLive() && c->OnBack()) return true;
+    }
+  }
+  return false;
 }
 
 void World::Quit() {

@@ -54,6 +54,9 @@ class World {
   Scheduler& scheduler() { return scheduler_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
+  // The pointer as read this frame, before the UI took a press that began on a control away
+  // from pointer() (docs/window.md): gestures over the UI itself read this one.
+  const PointerState& uiPointer() const { return uiPointer_; }
   WorldSettings& settings() { return settings_; }
   void ApplySettings(const WorldSettings& s);
 
@@ -96,6 +99,9 @@ class World {
   // Live objects (not templates), in creation order; includes inactive ones.
   const std::vector<Object*>& objects() const { return objectOrder_; }
   const std::vector<Component*>& components() const { return components_; }
+  // Counts the passes that freed components: a pointer kept from before a change of this
+  // number may be stale, one kept since may not.
+  uint64_t Removals() const { return removals_; }
 
   // ---- Time ----
   float Now() const { return static_cast<float>(inStep_ ? stepTime_ : frameTime_); }
@@ -123,6 +129,13 @@ class World {
   // One frame of length dt: input must already be in pointer() (docs/architecture.md).
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
+  // Offers the player's Back to the live components that take it, in creation order; false
+  // when none did, and the host does what Back does by itself.
+  bool Back();
+  // A paused world keeps its clock: frames run the UI and scene loads only, so no step,
+  // hook, delayed call, sequence or animation moves. Loading a scene ends the pause.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
   // Writes both stores now if anything changed (scene loads, quit).
   void FlushStores();
   bool QuitRequested() const;
@@ -159,6 +172,7 @@ class World {
   void RunDueSteps();
   void RunPendingFirstFrames();
   void RunPointerSystems();
+  void RunQueuedUiActions();
   void RunFrameHooks();
   void RunRequestedLoad();
   void EndFrame(float dt);
@@ -166,6 +180,7 @@ class World {
   void RunSequences();
   void Animate(float dt);
   void FlushDestroys();
+  void PausedFrame(float dt);
   void DoSceneLoad(int index);
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
@@ -183,6 +198,7 @@ class World {
   Mixer* mixer_ = nullptr;
   Scheduler scheduler_;
   PointerState pointer_;
+  PointerState uiPointer_;
   SceneList sceneList_;
   SceneLoaderFn sceneLoader_;
   SceneInfo activeScene_;
@@ -219,6 +235,8 @@ class World {
   float frameDelta_ = 0.f;
   bool inStep_ = false;
   uint64_t frameCount_ = 0, stepCount_ = 0;
+  bool paused_ = false;
+  uint64_t removals_ = 0;
 };
 
 }  // namespace bs

@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 std::shared_ptr<const Json> ReadJson(const std::string& path, std::string* error) {
   std::string text, why;
   bool missing = false;
-  if (!ReadTextFile(path, &text, &missing, &why)) {
+  if (!ReadTextFile(path, &text, &missing, &why, kMaxNamedFileBytes)) {
     if (error) *error = path + ": " + (missing ? "file not found" : why);
     return nullptr;
   }

@@ -1,5 +1,7 @@
 #include "platform/data/scene_loader.h"
 
+#include <cmath>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <map>
@@ -8,6 +10,7 @@
 
 #include "platform/data/assets.h"
 #include "platform/data/registry.h"
+#include "platform/physics/physics.h"
 #include "platform/render/animator.h"
 #include "platform/services/json_text.h"
 #include "platform/ui/binding.h"
@@ -44,6 +47,44 @@ bool ValidName(const std::string& n) {
          n[0] != '@';
 }
 
+std::string NumberText(double d) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", d);
+  return text;
+}
+
+// Every number of a value (a number, or arrays of them) within kMaxSceneNumber.
+bool Bounded(const Json& j, std::string& e) {
+  if (j.is_number()) {
+    const double d = j.get<double>();
+    if (std::abs(d) <= kMaxSceneNumber) return true;
+    e = NumberText(d) + " is out of range: a scene's numbers lie within -" +
+        NumberText(kMaxSceneNumber) + " to " + NumberText(kMaxSceneNumber);
+    return false;
+  }
+  if (j.is_array())
+    for (const Json& x : j)
+      if (!Bounded(x, e)) return false;
+  return true;
+}
+
+// Fields that hold placements, sizes, speeds and times, whose numbers are bounded.
+bool IsBoundedType(const std::string& typeName) {
+  static const std::set<std::string> kinds = {"float",       "vec2",           "vec3",
+                                              "rotation",    "array<float>",   "array<vec2>",
+                                              "array<vec3>", "array<rotation>"};
+  return kinds.count(typeName) != 0;
+}
+
+bool FarOut(Vec3 v) {
+  return !(std::abs(v.x) <= kMaxSceneNumber && std::abs(v.y) <= kMaxSceneNumber &&
+           std::abs(v.z) <= kMaxSceneNumber);
+}
+
+std::string PointText(Vec3 v) {
+  return "[" + NumberText(v.x) + ", " + NumberText(v.y) + ", " + NumberText(v.z) + "]";
+}
+
 class SceneBuilder {
  public:
   SceneBuilder(World& w, std::string dir) : world_(w), dir_(std::move(dir)) {
@@ -55,6 +96,7 @@ class SceneBuilder {
   bool Build(const std::string& file, const Json& doc) {
     if (!ReadDocument(file, doc, false)) return Abandon();
     if (!SetFields()) return Abandon();
+    if (!CheckPlacements()) return Abandon();
     if (!CheckAnimators(file)) return Abandon();
     world_.ApplySettings(settings_);
     world_.Bring(roots_);
@@ -74,7 +116,72 @@ class SceneBuilder {
   bool Abandon() {
     for (Object* o : roots_) world_.Destroy(o);
     roots_.clear();
+    rootFiles_.clear();
     return false;
+  }
+
+  // Each number may be in range and a parent's scale still carry its children out: where
+  // every object and box would sit once live is what Box2D gets.
+  bool CheckPlacements() {
+    for (const auto& [name, origin] : templateOrigin_)
+      if (const Object* t = world_.FindTemplate(name); t && !CheckPlaced(origin, *t)) return false;
+    for (size_t i = 0; i < roots_.size(); ++i)
+      if (!CheckPlaced(rootFiles_[i], *roots_[i])) return false;
+    return true;
+  }
+
+  bool CheckPlaced(const std::string& file, const Object& o) {
+    const Where w{file, o.Path()};
+    const Vec3 scale = o.LossyScale();
+    if (FarOut(o.Position()))
+      return Fail(w.With("position"), "placed at " + PointText(o.Position()) +
+                                          " in the world, beyond " + NumberText(kMaxSceneNumber));
+    if (FarOut(scale))
+      return Fail(w.With("scale"), "scaled " + PointText(scale) + " in the world, beyond " +
+                                       NumberText(kMaxSceneNumber));
+    for (const auto& c : o.components()) {
+      const auto* box = dynamic_cast<const BoxCollider*>(c.get());
+      if (!box) continue;
+      const Where bw{file, o.Path(), c->type().name};
+      const Vec3 size = Scale(Vec3{box->size.x, box->size.y, 0.f}, scale);
+      const Vec3 offset = Scale(Vec3{box->offset.x, box->offset.y, 0.f}, scale);
+      if (FarOut(size))
+        return Fail(bw.With("size"),
+                    PointText(size) + " in the world, beyond " + NumberText(kMaxSceneNumber));
+      if (FarOut(offset))
+        return Fail(bw.With("offset"),
+                    PointText(offset) + " in the world, beyond " + NumberText(kMaxSceneNumber));
+    }
+    for (const Object* child : o.children())
+      if (!CheckPlaced(file, *child)) return false;
+    return true;
+  }
+
+  // Objects and colliders are counted as they are made, so a scene far past a limit is not
+  // built whole. A template's colliders join the world only in its copies.
+  bool Count(const Where& w, size_t objects, size_t colliders) {
+    objectCount_ += objects;
+    colliderCount_ += colliders;
+    if (objectCount_ > static_cast<size_t>(kMaxSceneObjects))
+      return Fail(w, "more than " + std::to_string(kMaxSceneObjects) +
+                         " objects in one scene (frame, templates and placed copies included)");
+    if (colliderCount_ > static_cast<size_t>(kMaxSceneColliders))
+      return Fail(w, "more than " + std::to_string(kMaxSceneColliders) +
+                         " colliders in one scene (frame and placed copies included)");
+    return true;
+  }
+
+  static bool InTemplate(const Object& o) {
+    const Object* root = &o;
+    while (root->parent()) root = root->parent();
+    return root->isTemplate();
+  }
+
+  static size_t CollidersIn(const Object& o) {
+    size_t n = 0;
+    for (const auto& c : o.components()) n += dynamic_cast<const Collider*>(c.get()) != nullptr;
+    for (const Object* child : o.children()) n += CollidersIn(*child);
+    return n;
   }
 
   std::string FullPath(const std::string& file) const {
@@ -84,7 +191,7 @@ class SceneBuilder {
   const Json* ReadFile(const std::string& file, const std::string& shownAs) {
     std::string text, why;
     bool missing = false;
-    if (!ReadTextFile(FullPath(file), &text, &missing, &why)) {
+    if (!ReadTextFile(FullPath(file), &text, &missing, &why, kMaxNamedFileBytes)) {
       Fail({shownAs}, missing ? "file not found" : why);
       return nullptr;
     }
@@ -128,6 +235,7 @@ class SceneBuilder {
         Object* root = ReadObject(shown, node, nullptr, false);
         if (!root) return false;
         roots_.push_back(root);
+        rootFiles_.push_back(shown);
       }
     }
     if (auto inc = doc.find("include"); inc != doc.end())
@@ -169,7 +277,8 @@ class SceneBuilder {
         if (!(dt >= 0.001f && dt <= 1.f)) return Fail(kw, "expected seconds in [0.001, 1]");
         settings_.fixedDeltaTime = dt;
       } else if (key == "gravity") {
-        if (!FieldCodec<Vec2>::Set(settings_.gravity, value, none, e)) return Fail(kw, e);
+        if (!Bounded(value, e) || !FieldCodec<Vec2>::Set(settings_.gravity, value, none, e))
+          return Fail(kw, e);
       } else if (key == "layers") {
         if (!ReadLayers(kw, value)) return false;
       } else if (key != "comment") {
@@ -268,6 +377,7 @@ class SceneBuilder {
                                       : "template defined twice (first in " + first->second + ")");
         return nullptr;
       }
+      if (!Count(w, 1, 0)) return nullptr;
       o = world_.NewTemplate(name);
       templateOrigin_[name] = shown;
     } else if (auto t = node.find("template"); t != node.end()) {
@@ -282,14 +392,23 @@ class SceneBuilder {
         Fail(w.With("template"), "no template \"" + t->get<std::string>() + "\"");
         return nullptr;
       }
-      if (!SetFields(true)) return nullptr;
+      if (!SetFields(true) ||
+          !Count(w, TreeSize(*templ), parent && InTemplate(*parent) ? 0 : CollidersIn(*templ)))
+        return nullptr;
       o = world_.Instantiate(templ, parent);
       o->name = name;
     } else {
+      if (!Count(w, 1, 0)) return nullptr;
       o = world_.NewObject(name, parent);
     }
     if (!ReadObjectKeys(shown, node, *o, true)) return nullptr;
     return o;
+  }
+
+  static size_t TreeSize(const Object& o) {
+    size_t n = 1;
+    for (const Object* c : o.children()) n += TreeSize(*c);
+    return n;
   }
 
   // Placement and flags, then components and children. Overrides use the same keys.
@@ -313,16 +432,16 @@ class SceneBuilder {
         o.SetActive(value.get<bool>());
       } else if (key == "position") {
         Vec3 p = o.localPosition;
-        if (!FieldCodec<Vec3>::Set(p, value, none, e)) return Fail(kw, e);
+        if (!Bounded(value, e) || !FieldCodec<Vec3>::Set(p, value, none, e)) return Fail(kw, e);
         o.SetLocalPosition(p);
       } else if (key == "rotation") {
         Quat q = o.localRotation;
-        if (!FieldCodec<Quat>::Set(q, value, none, e)) return Fail(kw, e);
+        if (!Bounded(value, e) || !FieldCodec<Quat>::Set(q, value, none, e)) return Fail(kw, e);
         o.SetLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s{1.f, 1.f, 1.f};
         Vec3 read{};
-        if (!FieldCodec<Vec3>::Set(read, value, none, e)) return Fail(kw, e);
+        if (!Bounded(value, e) || !FieldCodec<Vec3>::Set(read, value, none, e)) return Fail(kw, e);
         s.x = read.x, s.y = read.y;
         if (value.size() == 3) s.z = read.z;
         o.SetLocalScale(s);
@@ -354,6 +473,7 @@ class SceneBuilder {
       if (!type) return Fail(w, "unknown component type \"" + typeName + "\"");
       Component* c = o.AddComponent(*type);
       pending_.push_back({c, &node, {w.file, o.Path(), typeName}});
+      if (dynamic_cast<const Collider*>(c) && !InTemplate(o) && !Count(w, 0, 1)) return false;
     }
     return true;
   }
@@ -423,6 +543,7 @@ class SceneBuilder {
         if (!f->isPublic) return Fail(w, "private field; scene data cannot set it");
         if (!f->set) return Fail(w, "read-only field");
         std::string e;
+        if (IsBoundedType(f->typeName) && !Bounded(value, e)) return Fail(w, e);
         bool ok = false;
         try {
           ok = f->set(*p.c, value, ctx_, e);
@@ -483,6 +604,8 @@ class SceneBuilder {
   WorldSettings settings_;
   std::deque<std::shared_ptr<const Json>> docs_;  // the nodes pending_ points into
   std::vector<Object*> roots_;  // in file order, the frame's first
+  std::vector<std::string> rootFiles_;  // the file each root came from
+  size_t objectCount_ = 0, colliderCount_ = 0;
   std::vector<Pending> pending_;
   std::set<std::string> templateFiles_;
   std::set<std::string> includedParts_;
@@ -512,7 +635,7 @@ bool LoadSceneFile(World& world, const std::string& contentDir, const std::strin
       contentDir.empty() || (!file.empty() && file[0] == '/') ? file : contentDir + "/" + file;
   std::string text, why;
   bool missing = false;
-  if (!ReadTextFile(shown, &text, &missing, &why)) {
+  if (!ReadTextFile(shown, &text, &missing, &why, kMaxNamedFileBytes)) {
     if (error) *error = shown + ": " + (missing ? "file not found" : why);
     return false;
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/audio/pcm_stream.h"
 #include "platform/audio/sound_bank.h"
 #include "platform/render/atlas.h"
 #include "platform/render/font.h"
@@ -20,8 +21,11 @@ struct ArtMakers {
   std::function<Atlas()> atlas;
   // False with a line saying why; text then does not show.
   std::function<bool(Font&, std::string*)> font;
-  // A fresh piece of work for every session: every effect and the looping "music".
+  // A fresh piece of work for every session: every effect.
   std::function<SoundWork()> sounds;
+  // The clip "music" is streamed: the track of a scene's build index, opened as it starts.
+  std::function<std::unique_ptr<PcmStream>(int track)> music;
+  std::function<int(int buildIndex)> musicTrack;
 };
 
 }  // namespace bs

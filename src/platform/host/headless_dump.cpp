@@ -49,7 +49,7 @@ Json DumpSaving(const HeadlessHost& host) {
   const SaveNotice& n = host.saveNotice();
   return {{"problem", n.Problem().empty() ? Json(nullptr) : Json(n.Problem().detail)},
           {"notice", n.Visible() ? Json(n.Text()) : Json(nullptr)},
-          {"noticesShown", n.Episodes()}};
+          {"noticesShown", n.Shown()}};
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ class Quit;
 class DataFolderLock;
 class SdkHub;
 class ApartPrefStore;
+class Haptics;
+class HostReplays;
 
 struct HeadlessOptions {
   std::string contentDir;
@@ -35,6 +37,11 @@ struct HeadlessOptions {
   bool echoLog = false;  // log lines to stderr as they come
   // Forces the "network" setting (none, carrier, local, auto) over the file and environment.
   std::string network;
+  // Where the data folder is a copy of files kept elsewhere (the page's IndexedDB): set when
+  // they could not be read back, so that nothing is written over them this run.
+  SaveProblem savedGameUnread;
+  // Files of it that were damaged there and moved aside; each is told to the player.
+  std::vector<SaveProblem> savedGameSetAside;
   // The advert and consent SDKs answer on a thread of their own, as on a device. Off, they
   // answer in the same frames on the main loop: the level tools run thousands of hosts side
   // by side, and a thread started and stopped per host costs every other one.
@@ -44,9 +51,16 @@ struct HeadlessOptions {
   bool keepSceneFilesApart = false;
 };
 
+// The player's Back (Escape, the phone's back key): nothing while an advert or the consent
+// form is up; else a component that takes it (an open level's pause); else the main menu,
+// and from the main menu or the loader, quit.
+void PlayerBack(World& world, SdkHub* sdks);
+
 // The build index of a scene file run by its path that the scene list does not hold.
 constexpr int kSceneFileBuildIndex = 999;
 bool IsSceneFilePath(const std::string& arg);
+// The list's scene of that name, or of that build index; null if there is none.
+const SceneEntry* FindScene(const SceneList& list, const std::string& indexOrName);
 
 // No window, no sound device, a fixed frame time: tests, sim and the level tools run the
 // game through this. It owns the registry, the services and the world.
@@ -71,6 +85,14 @@ class HeadlessHost {
 
   // One frame: poll input, run it, apply script actions in the UI phase.
   void RunFrame();
+  // The clock input scripts and recordings run on: game time, plus the frames a paused
+  // level's clock stood still for, so a press on its panel comes when the script says.
+  double InputTime() const;
+  // Hosts that run World::Frame themselves call this right after each frame of `dt`, with
+  // whether the world was paused when the frame began.
+  void NoteFrame(double dt, bool wasPaused) {
+    if (wasPaused) pausedTime_ += dt;
+  }
   // Frames until `seconds` more of game time have passed or the game quits. Frames run.
   int Run(double seconds);
   bool QuitRequested() const;
@@ -81,8 +103,20 @@ class HeadlessHost {
 
   // Another copy of the game holds the data folder: this one reads it and never writes.
   bool DataFolderInUse() const;
+  // Why nothing of the data folder may be written this run (another copy holds it, or it
+  // could not be read back); empty when it may.
+  const SaveProblem& ReadOnlyBecause() const { return readOnly_; }
+  // Saving past the data folder (the page's copy into IndexedDB) fails, or works again when
+  // `problem` is empty: the notice counts it as the store's own.
+  void SetStorageProblem(SaveProblem problem) { storageProblem_ = std::move(problem); }
+  // Why saving fails now: the store's, the consent answer's or the storage's; empty if none.
+  SaveProblem SavingProblem();
   // Saving as the player sees it (on screen in window hosts, in the dump headless).
   const SaveNotice& saveNotice() const { return saveNotice_; }
+
+  // Where the game's vibrations go; the browser host hands its own, before the first scene.
+  Haptics& haptics() { return *haptics_; }
+  void SetHaptics(std::unique_ptr<Haptics> haptics);
 
   World& world() { return *world_; }
   const Registry& registry() const { return registry_; }
@@ -107,6 +141,7 @@ class HeadlessHost {
   const SceneEntry* AddSceneFile(const std::string& path);
 
   HeadlessOptions options_;
+  std::function<void(Registry&)> registerTypes_;
   Registry registry_;
   std::unique_ptr<Log> log_;
   std::unique_ptr<DataFolderLock> lock_;
@@ -117,12 +152,17 @@ class HeadlessHost {
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;
   std::unique_ptr<Quit> quit_;
+  std::unique_ptr<Haptics> haptics_;
+  std::unique_ptr<HostReplays> replays_;
   std::unique_ptr<World> world_;
   PointerSource* pointer_ = nullptr;
   ScriptedPointer* script_ = nullptr;
   std::vector<std::string> scriptProblems_;
   SaveNotice saveNotice_;
+  SaveProblem readOnly_;
+  SaveProblem storageProblem_;
   SdkHub* sdks_ = nullptr;  // lives as long as the world
+  double pausedTime_ = 0;
 };
 
 }  // namespace bs

@@ -1,34 +1,48 @@
 #include "platform/host/save_notice.h"
 
-#include "platform/storage/additions_store.h"
-
 namespace bs {
 
-void SaveNotice::Update(const PrefStore& prefs, double dt) { Update(prefs.Problem(), dt); }
-
-void SaveNotice::Update(const PrefStore& prefs, const AdditionsStore& additions, double dt) {
-  SaveProblem p = prefs.Problem();
-  Update(p.empty() ? additions.Problem() : std::move(p), dt);
+void SaveNotice::Push(Item item) {
+  ++shown_;
+  queue_.push_back(std::move(item));
+  if (queue_.size() == 1) Front();
 }
 
-void SaveNotice::Update(SaveProblem problem, double dt) {
-  problem_ = std::move(problem);
-  if (problem_.empty()) {
+void SaveNotice::Front() {
+  text_ = queue_.front().text;
+  shownFor_ = 0;
+  fresh_ = true;
+}
+
+void SaveNotice::Loaded(const SaveProblem& problem) {
+  if (!problem.empty()) Push({"Progress could not be loaded: " + problem.reason, false});
+}
+
+void SaveNotice::Update(const SaveProblem& saving, double dt) {
+  problem_ = saving;
+  if (saving.empty()) {
     failing_ = false;
-    visible_ = false;
-    return;
-  }
-  if (!failing_) {
+    // A save that lands takes its warning down; a word about loading stays its time.
+    const bool frontWent = !queue_.empty() && queue_.front().saving;
+    for (auto it = queue_.begin(); it != queue_.end();) it = it->saving ? queue_.erase(it) : it + 1;
+    if (frontWent && !queue_.empty()) Front();
+  } else if (!failing_) {
     failing_ = true;
     ++episodes_;
-    text_ = "Progress could not be saved: " + problem_.reason;
-    visible_ = true;
-    shownFor_ = 0;
+    // A store that could not be read is told as such, not as a failed write.
+    Push({(saving.unread ? "Progress could not be loaded: " : "Progress could not be saved: ") +
+              saving.reason,
+          true});
+  }
+  if (queue_.empty()) return;
+  if (fresh_) {
+    fresh_ = false;
     return;
   }
-  if (!visible_) return;
   shownFor_ += dt;
-  if (shownFor_ >= kShowSeconds) visible_ = false;
+  if (shownFor_ < kShowSeconds) return;
+  queue_.pop_front();
+  if (!queue_.empty()) Front();
 }
 
 }  // namespace bs

@@ -315,7 +315,8 @@ bool LoadAnimatorControllers(const std::string& dir, const Registry& registry, A
     bool missing = false;
     // Shared parses: the level tools load these files for every run.
     std::shared_ptr<const Json> j;
-    if (!ReadTextFile(p.string(), &text, &missing, &err) || !(j = ParseJsonTextShared(text, &err))) {
+    if (!ReadTextFile(p.string(), &text, &missing, &err, kMaxNamedFileBytes) ||
+        !(j = ParseJsonTextShared(text, &err))) {
       if (error) *error = where + ": " + err;
       return false;
     }

@@ -30,6 +30,7 @@ const std::vector<uint32_t>& BakedCodepoints() {
     for (uint32_t c : {0xA1u, 0xBFu, 0xC1u, 0xC9u, 0xCDu, 0xD1u, 0xD3u, 0xDAu, 0xDCu, 0xE1u, 0xE9u,
                        0xEDu, 0xF1u, 0xF3u, 0xFAu, 0xFCu})
       v.push_back(c);
+    v.push_back(0xB7u);  // the middle dot between a chapter's number and its name
     return v;
   }();
   return points;

@@ -115,7 +115,7 @@ bool ParseCreatives(const std::string& text, const std::string& shownAs,
 bool LoadCreatives(const std::string& path, std::vector<AdCreative>* out, std::string* error) {
   std::string text, err;
   bool missing = false;
-  if (!ReadTextFile(path, &text, &missing, &err))
+  if (!ReadTextFile(path, &text, &missing, &err, kMaxNamedFileBytes))
     return *error = path + ": " + (missing ? "no such file" : err), false;
   return ParseCreatives(text, path, out, error);
 }
@@ -339,9 +339,13 @@ bool AdvertSdk::HandlePointer(const PointerState& pointer) {
   if (!shown_) return false;
   ComputeOverlayLocked();
   const OverlayRect close = overlay_.closeRect, creative = overlay_.creativeRect;
+  const OverlayRect action = overlay_.actionRect;
   const bool closeThere = overlay_.closeAvailable;
+  const bool hasAction = !overlay_.creative.actionText.empty();
   const int tapped = taps_.Feed(pointer, [&](Vec2 p) {
     if (closeThere && close.Contains(p)) return 1;
+    // "Keep playing" and its like send the player back to the game, as the X does.
+    if (closeThere && hasAction && action.Contains(p)) return 1;
     return creative.Contains(p) ? 0 : -1;
   });
   if (tapped == 1) CloseShownLocked(nullptr);

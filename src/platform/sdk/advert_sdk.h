@@ -93,7 +93,11 @@ struct AdvertOverlay {
   bool closeAvailable = false;
   float closeIn = 0.f;  // seconds until the close button appears
   OverlayRect creativeRect{0.f, 0.f, 1.f, 1.f};
-  OverlayRect closeRect{0.9f, 0.85f, 0.08f, 0.12f};
+  OverlayRect closeRect{0.885f, 0.83f, 0.09f, 0.15f};
+  // The creative's own button: once the advert may be closed it closes it, as the X does.
+  OverlayRect actionRect{0.35f, 0.06f, 0.3f, 0.15f};
+  // Text sizes in 1080ths of the screen's height.
+  float titleSize = 86.f, textSize = 44.f, labelSize = 52.f;
 };
 
 // How the house network behaves; read from the settings on the main loop, once a frame.

@@ -91,9 +91,10 @@ void ConsentSdk::LoadDecision() {
     if (missing) return;
     // Unread is not wrong: keep the file for when it can be read again.
     readOnly_ = true;
-    if (log_)
-      log_->Error(file_ + ": cannot read the consent decision: " + err +
-                  "; left as it is, consent will be asked again and not saved");
+    const std::string line = file_ + ": cannot read the consent decision: " + err +
+                             "; left as it is, consent will be asked again and not saved";
+    if (log_) log_->Error(line);
+    problem_ = {FileNameOf(file_) + " could not be read", line};
     return;
   }
   nlohmann::json doc;
@@ -117,23 +118,46 @@ void ConsentSdk::LoadDecision() {
   std::string aside = file_ + ".corrupt";
   for (int i = 1; FileExists(aside); ++i) aside = file_ + ".corrupt-" + std::to_string(i);
   const bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
-  if (log_)
-    log_->Error(file_ + ": " + problem + "; " +
-                (moved ? "moved to " + aside : std::string("could not move it aside")) +
-                ", consent will be asked again");
+  const std::string line = file_ + ": " + problem + "; " +
+                           (moved ? "moved to " + aside : std::string("could not move it aside")) +
+                           ", consent will be asked again";
+  if (log_) log_->Error(line);
+  loadProblem_ = {FileNameOf(file_) + " was damaged" +
+                      (moved ? " and is kept as " + FileNameOf(aside) : std::string()),
+                  line};
 }
 
 void ConsentSdk::SaveDecisionLocked() {
   if (file_.empty() || readOnly_) return;
-  std::string err;
+  std::string err, reason;
   if (!decision_.made) {
-    if (std::remove(file_.c_str()) != 0 && errno != ENOENT && log_)
-      log_->Error(file_ + ": cannot remove the consent decision: " + std::strerror(errno));
+    if (std::remove(file_.c_str()) != 0 && errno != ENOENT) {
+      reason = std::strerror(errno);
+      err = file_ + ": cannot remove the consent decision: " + reason;
+      if (log_) log_->Error(err);
+      problem_ = {reason, err};
+    } else {
+      problem_ = {};
+    }
     return;
   }
   const nlohmann::json doc = {{"decision", decision_.consented ? "consent" : "decline"}};
-  if (!ReplaceFileAtomically(file_, doc.dump() + "\n", 0600, &err) && log_)
-    log_->Error("cannot save the consent decision: " + err);
+  if (ReplaceFileAtomically(file_, doc.dump() + "\n", 0600, &err, &reason)) {
+    problem_ = {};
+    return;
+  }
+  if (log_) log_->Error("cannot save the consent decision: " + err);
+  problem_ = {reason.empty() ? "the consent answer could not be written" : reason, err};
+}
+
+SaveProblem ConsentSdk::Problem() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return problem_;
+}
+
+SaveProblem ConsentSdk::LoadProblem() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loadProblem_;
 }
 
 void ConsentSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters,

@@ -7,6 +7,7 @@
 
 #include "platform/input/pointer.h"
 #include "platform/sdk/overlay.h"
+#include "platform/storage/pref_store.h"
 
 namespace bs {
 
@@ -58,9 +59,12 @@ struct ConsentOverlay {
   std::string title;
   std::string text;
   std::string consentLabel, declineLabel, dismissLabel;
-  OverlayRect consentRect{0.3f, 0.3f, 0.18f, 0.1f};
-  OverlayRect declineRect{0.52f, 0.3f, 0.18f, 0.1f};
-  OverlayRect dismissRect{0.9f, 0.85f, 0.08f, 0.12f};
+  // Big enough for a thumb on a phone held sideways (a 412 px tall screen: 0.14 is 58 px).
+  OverlayRect consentRect{0.25f, 0.24f, 0.24f, 0.14f};
+  OverlayRect declineRect{0.51f, 0.24f, 0.24f, 0.14f};
+  OverlayRect dismissRect{0.885f, 0.83f, 0.09f, 0.15f};
+  // Text sizes in 1080ths of the screen's height.
+  float titleSize = 64.f, textSize = 40.f, labelSize = 44.f;
 };
 
 // The user's decision, kept in its own file beside the preferences.
@@ -101,6 +105,11 @@ class ConsentSdk {
   bool Choose(ConsentChoice choice, std::string* problem);
   ConsentOverlay Overlay() const;
   const std::string& decisionFile() const { return file_; }
+  // Why the decision cannot be kept just now (its file could not be read, or its last
+  // write failed); empty while it can.
+  SaveProblem Problem() const;
+  // Set when the file was read but could not be understood, and so was moved aside.
+  SaveProblem LoadProblem() const;
 
  private:
   enum class Job { Update, Load };
@@ -129,6 +138,8 @@ class ConsentSdk {
   std::vector<Pending> pending_;
   std::vector<std::function<void()>> toSend_;
   ConsentDecision decision_;
+  SaveProblem problem_;
+  SaveProblem loadProblem_;
   bool updated_ = false;   // an update has succeeded
   bool required_ = false;  // the user's geography asks for consent
   bool formAvailable_ = false;

@@ -31,7 +31,9 @@ void SdkHub::Update(double now) {
 }
 
 bool SdkHub::FilterPointer(PointerState& view) {
+  const bool wasShown = !ShownOverlay().empty();
   const bool taken = consent_->HandlePointer(view) || adverts_->HandlePointer(view);
+  if (wasShown && view.releasedThisFrame && ShownOverlay().empty()) ++buttonTaps_;
   if (taken && (view.held || view.pressedThisFrame)) overlayGesture_ = true;
   const bool hide = taken || overlayGesture_;
   if (!view.held) overlayGesture_ = false;

@@ -52,6 +52,8 @@ class SdkHub {
   bool FilterPointer(PointerState& view);
   // "consent form" or "advert" while one covers the screen, "" otherwise.
   std::string ShownOverlay() const;
+  // Taps on an overlay's buttons so far, each of which closed it: the game clicks for them.
+  int ButtonTaps() const { return buttonTaps_; }
   // Scripted taps for `bankshot sim`: target "advert" with "close" or "tap" (the creative),
   // target "consent" with "consent", "decline" or "dismiss". False with the reason.
   bool ApplyScriptAction(const std::string& target, const std::string& action,
@@ -66,6 +68,7 @@ class SdkHub {
   std::unique_ptr<ConsentSdk> consent_;
   std::string creativesError_;
   bool waitForCallbacks_;
+  int buttonTaps_ = 0;           // on the main loop only, as FilterPointer is
   bool overlayGesture_ = false;  // the button went down while an overlay was up
 };
 

@@ -91,6 +91,12 @@ std::string TooDeepAt(const std::string& text) {
   return "at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// "16 MiB", or bytes when that is not a whole number of them.
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 bool ParseJsonText(const std::string& text, nlohmann::json* out, std::string* error) {
@@ -153,7 +159,8 @@ std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& tex
   return keep(shared);
 }
 
-bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error) {
+bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error,
+                  std::size_t maxBytes) {
   if (missing) *missing = false;
   // Non-blocking, so that opening a FIFO with no writer returns at once; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -179,6 +186,12 @@ bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std
     ::close(fd);
     return false;
   }
+  const auto tooLarge = [&] {
+    if (error) *error = "cannot read: larger than " + SizeText(maxBytes);
+    ::close(fd);
+    return false;
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
   text->clear();
   char buffer[8192];
   for (;;) {
@@ -190,10 +203,20 @@ bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std
       ::close(fd);
       return false;
     }
+    // The size it had when opened is no promise: a file may grow while it is read.
+    if (static_cast<std::size_t>(n) > maxBytes - text->size()) return tooLarge();
     text->append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
   return true;
+}
+
+bool ReadNamedFile(const std::string& path, std::string* text, std::string* error) {
+  bool missing = false;
+  std::string why;
+  if (ReadTextFile(path, text, &missing, &why, kMaxNamedFileBytes)) return true;
+  if (error) *error = path + ": " + (missing ? "file not found" : why);
+  return false;
 }
 
 std::string JsonExcerpt(const Json& value, std::size_t maxBytes) {

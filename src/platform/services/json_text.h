@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -26,8 +28,17 @@ std::shared_ptr<const nlohmann::json> ParseJsonTextShared(const std::string& tex
 // Reads a whole file. Returns false if it cannot be opened or read; *missing is
 // set when the reason is that the file does not exist. Anything but a regular
 // file (a FIFO, a folder, a device) is refused without reading from it, since
-// reading one may block for ever or never end.
-bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error);
+// reading one may block for ever or never end. So is one over `maxBytes`.
+bool ReadTextFile(const std::string& path, std::string* text, bool* missing, std::string* error,
+                  std::size_t maxBytes = SIZE_MAX);
+
+// The content folder's files and the files named on a command line (an input script, a
+// solution) are never near this; a file that is must not be read into memory whole.
+inline constexpr std::size_t kMaxNamedFileBytes = std::size_t{16} << 20;
+
+// ReadTextFile for such a file, bounded by kMaxNamedFileBytes: the error names the path
+// ("path: file not found", "path: cannot read: it is a device, not a regular file").
+bool ReadNamedFile(const std::string& path, std::string* text, std::string* error);
 
 // A value as JSON text for an error line: invalid bytes escaped and long text cut
 // (see Excerpt), so a message never grows with the data it quotes.

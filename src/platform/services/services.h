@@ -9,6 +9,8 @@ class Random;
 class Settings;
 class Reachability;
 class Quit;
+class Replays;
+class Haptics;
 class SdkHub;
 
 // What the engine hands to the game. Plain pointers: the host owns every
@@ -21,6 +23,8 @@ struct Services {
   Settings* settings = nullptr;
   Reachability* net = nullptr;
   Quit* quit = nullptr;
+  Replays* replays = nullptr;  // fresh headless runs of a scene (hints)
+  Haptics* haptics = nullptr;
   // The advert and consent services; set when the host attaches them (AttachSdks), which
   // makes the world their owner.
   SdkHub* sdks = nullptr;

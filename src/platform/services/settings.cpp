@@ -63,7 +63,7 @@ Settings Settings::Load(const std::string& path, std::vector<std::string>* error
   };
   std::string text, why;
   bool missing = false;
-  if (!ReadTextFile(path, &text, &missing, &why)) {
+  if (!ReadTextFile(path, &text, &missing, &why, kMaxNamedFileBytes)) {
     if (!missing) report(why + "; using the default of every setting");
     return settings;
   }

@@ -150,6 +150,10 @@ void AdditionsStore::Flush() {
 
 SaveProblem AdditionsStore::Problem() const { return file_ ? file_->Problem() : SaveProblem{}; }
 
+SaveProblem AdditionsStore::LoadProblem() const {
+  return file_ ? file_->LoadProblem() : SaveProblem{};
+}
+
 int AdditionsStore::WriteCount() const { return file_ ? file_->WriteCount() : 0; }
 
 std::string AdditionsFilePath(const std::string& dir) { return dir + "/additions.json"; }

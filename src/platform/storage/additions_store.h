@@ -51,6 +51,8 @@ class AdditionsStore {
   void Tick(double now);
   void Flush();
   SaveProblem Problem() const;
+  // Set when the file was read but could not be understood, and so was moved aside.
+  SaveProblem LoadProblem() const;
   // No file: nothing is ever written.
   bool InMemory() const { return !file_; }
   int WriteCount() const;

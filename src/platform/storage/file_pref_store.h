@@ -36,6 +36,8 @@ class FilePrefStore : public PrefStore {
   std::map<std::string, PrefValue> Entries() const override;
 
   SaveProblem Problem() const override;
+  // Set when the file was read but could not be understood, and so was moved aside.
+  const SaveProblem& LoadProblem() const { return file_.LoadProblem(); }
 
   // Never write from now on; `problem` is what the player is told.
   void StopSaving(SaveProblem problem) { file_.StopSaving(std::move(problem)); }

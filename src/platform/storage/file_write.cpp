@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 
 namespace bs {
 namespace {
@@ -111,6 +113,38 @@ bool WriteWholeFile(const std::string& path, const std::string& data, std::strin
     if (regular) ::unlink(path.c_str());
   }
   return ok;
+}
+
+bool WriteOutputFile(const std::string& path, const std::string& text, std::string* error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return WriteWholeFile(path, text, error);
+  // A link is followed, as a plain write would: the rename replaces the file it names.
+  std::string target = path;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  std::string reason;
+  if (ReplaceFileAtomically(target, text, 0644, nullptr, &reason, false)) return true;
+  if (error) *error = path + ": cannot write: " + reason;
+  return false;
+}
+
+bool WriteStandardOutput(const std::string& text, std::string* error) {
+  std::cout.flush();
+  errno = 0;
+  const bool ok =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+  if (!ok && error)
+    *error = std::string("cannot write to standard output: ") +
+             (errno ? std::strerror(errno) : "write failed");
+  return ok;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace bs

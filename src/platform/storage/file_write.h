@@ -23,4 +23,17 @@ void RemoveStaleTemporaries(const std::string& path);
 // file left half written is removed.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string* error);
 
+// A tool's output file (a solution, say): a regular file, or a new one, is replaced
+// atomically, so a failure leaves the old file or none, never part of the new; anything else
+// (a device, a pipe) is written in place. The error names the file and the system's reason.
+bool WriteOutputFile(const std::string& path, const std::string& text, std::string* error);
+
+// Writes `text` to standard output and flushes it. Standard output may be full, closed or a
+// pipe nobody reads: the caller's exit code must say so. On failure *error is
+// "cannot write to standard output: <reason>".
+bool WriteStandardOutput(const std::string& text, std::string* error);
+
+// The last part of a path, as the player is told of a file ("prefs.json").
+std::string FileNameOf(const std::string& path);
+
 }  // namespace bs

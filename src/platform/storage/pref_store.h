@@ -9,6 +9,8 @@ namespace bs {
 struct SaveProblem {
   std::string reason;  // short, for the player: "No space left on device"
   std::string detail;  // one line for the developer, naming the file
+  // The saved game itself could not be read, so nothing may be written over it.
+  bool unread = false;
   bool empty() const { return reason.empty(); }
 };
 

@@ -18,11 +18,6 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 StoreFile::StoreFile(std::string path, Log* log, std::string what, SaveProblem readOnlyBecause)
@@ -39,7 +34,7 @@ void StoreFile::Load(const Decode& decode) {
     const std::string line = what_ + ": " + path_ + ": " + problem +
                              "; left as it is, playing from defaults without saving";
     if (log_) log_->Error(line);
-    if (!stopped_) StopSaving({FileName(path_) + " could not be read", line});
+    if (!stopped_) StopSaving({FileNameOf(path_) + " could not be read", line});
     return;
   }
   if (!decode(text, &problem)) SetAside(problem);
@@ -56,12 +51,15 @@ void StoreFile::SetAside(const std::string& problem) {
     aside = path_ + ".corrupt-" + std::to_string(n);
   }
   std::string line = what_ + ": " + path_ + ": " + problem;
+  std::string told = FileNameOf(path_) + " was damaged";
   if (std::rename(path_.c_str(), aside.c_str()) == 0) {
     line += "; moved aside to " + aside + ", using defaults";
+    told += " and is kept as " + FileNameOf(aside);
   } else {
     line += "; could not move it aside (" + std::string(std::strerror(errno)) + "), using defaults";
   }
   if (log_) log_->Error(line);
+  loadProblem_ = {told, line};
 }
 
 void StoreFile::WriteNow(const Encode& encode) {

@@ -32,6 +32,8 @@ class StoreFile {
   void Flush(const Encode& encode);
   void StopSaving(SaveProblem problem);
   SaveProblem Problem() const { return problem_; }
+  // Set when the file was read but could not be understood, and so was moved aside.
+  const SaveProblem& LoadProblem() const { return loadProblem_; }
   const std::string& Path() const { return path_; }
   int WriteCount() const { return writes_; }
 
@@ -48,6 +50,7 @@ class StoreFile {
   double now_ = 0;        // latest Tick time, stamped on forced writes
   bool failing_ = false;  // the last write failed; its error is already logged
   SaveProblem problem_;   // of the last failed write, or why writing stopped
+  SaveProblem loadProblem_;
   bool stopped_ = false;
   int writes_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/ui/ui_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
@@ -89,6 +90,14 @@ bool TakesPointer(const Object& o) {
 }
 
 }  // namespace
+
+float UiPixelScale(const Object& o, int screenW, int screenH) {
+  const Canvas* root = RootCanvas(o);
+  float s = root ? root->ScaleFactor(screenW, screenH) : 1.f;
+  for (const Object* p = &o; p && (!root || p != &root->object()); p = p->parent())
+    s *= std::fabs(p->localScale.y);
+  return s;
+}
 
 Rect ComputeScreenRect(const Object& object, int screenW, int screenH) {
   return ToScreen(FrameOf(object, screenW, screenH));

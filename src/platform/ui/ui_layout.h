@@ -24,4 +24,7 @@ std::vector<Object*> UiDrawOrder(const World& world);
 // raycastTarget, or a live Button or Slider. Null when there is none.
 Object* UiRaycast(const World& world, Vec2 screenPos, int screenW, int screenH);
 
+// Pixels per reference unit at `o`: its root canvas's scale and every scale below it.
+float UiPixelScale(const Object& o, int screenW, int screenH);
+
 }  // namespace bs

@@ -14,6 +14,10 @@ namespace {
 
 // OpenAL Soft's own ceiling is 256; leave some for anything else in the process.
 constexpr size_t kMaxVoices = 128;
+// A stream is kept this far ahead: six pieces of 2048 samples, 0.28 s at 44.1 kHz, enough for
+// a slow frame of the page's.
+constexpr int kStreamBuffers = 6;
+constexpr int kStreamFrames = 2048;
 
 }  // namespace
 
@@ -42,6 +46,7 @@ OpenAlMixer::~OpenAlMixer() {
     alDeleteSources(1, &v.source);
   }
   for (unsigned s : freeSources_) alDeleteSources(1, &s);
+  for (unsigned b : freeStreamBuffers_) alDeleteBuffers(1, &b);
   for (auto& [name, b] : buffers_) alDeleteBuffers(1, &b);
   alcMakeContextCurrent(nullptr);
   if (context_) alcDestroyContext(static_cast<ALCcontext*>(context_));
@@ -69,33 +74,86 @@ void OpenAlMixer::AddClip(const PcmClip& clip) {
   buffers_[clip.name] = b;
 }
 
-void OpenAlMixer::Apply(const AudioSource& s, unsigned source) {
+void OpenAlMixer::Apply(const AudioSource& s, const Voice& v) {
   const float gain = s.mute ? 0.f : std::clamp(s.volume, 0.f, 1.f);
-  alSourcef(source, AL_GAIN, gain);
+  alSourcef(v.source, AL_GAIN, gain);
   // AL cannot play backwards; a reversed clip is heard forwards at the same speed.
-  alSourcef(source, AL_PITCH, std::clamp(std::fabs(s.pitch), 0.01f, 4.f));
-  alSourcei(source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+  alSourcef(v.source, AL_PITCH, std::clamp(std::fabs(s.pitch), 0.01f, 4.f));
+  alSourcei(v.source, AL_LOOPING, s.loop && !v.stream ? AL_TRUE : AL_FALSE);
+}
+
+// Takes back a stopped stream's pieces, queued or played.
+static void Unqueue(unsigned source, std::vector<unsigned>& into) {
+  ALint queued = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  for (ALint i = 0; i < queued; ++i) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(source, 1, &b);
+    if (alGetError() != AL_NO_ERROR) break;
+    into.push_back(b);
+  }
 }
 
 void OpenAlMixer::Release(Voice& v) {
   if (!v.source) return;
   alSourceStop(v.source);
+  if (v.stream) Unqueue(v.source, freeStreamBuffers_);
   alSourcei(v.source, AL_BUFFER, 0);
   freeSources_.push_back(v.source);
   v.source = 0;
   v.clip.clear();
+  v.stream.reset();
+}
+
+void OpenAlMixer::SetStream(const std::string& clip, StreamOpener open) {
+  streams_[clip] = std::move(open);
+}
+
+void OpenAlMixer::Feed(Voice& v, unsigned buffer) {
+  scratch_.resize(kStreamFrames);
+  v.stream->Read(scratch_.data(), kStreamFrames);
+  streamed_ += kStreamFrames;
+  alBufferData(buffer, AL_FORMAT_MONO16, scratch_.data(),
+               static_cast<ALsizei>(scratch_.size() * sizeof(int16_t)), v.stream->SampleRate());
+  alSourceQueueBuffers(v.source, 1, &buffer);
+}
+
+void OpenAlMixer::StartStream(Voice& v) {
+  alSourceStop(v.source);
+  Unqueue(v.source, freeStreamBuffers_);
+  alSourcei(v.source, AL_BUFFER, 0);
+  v.stream = streams_[v.clip]();
+  if (!v.stream) return;
+  for (int i = 0; i < kStreamBuffers; ++i) {
+    ALuint b = 0;
+    if (!freeStreamBuffers_.empty()) {
+      b = freeStreamBuffers_.back();
+      freeStreamBuffers_.pop_back();
+    } else {
+      alGenBuffers(1, &b);
+      if (alGetError() != AL_NO_ERROR) break;
+    }
+    Feed(v, b);
+  }
+  alSourcePlay(v.source);
+}
+
+void OpenAlMixer::ReopenStreams() {
+  for (auto& [src, v] : voices_)
+    if (v.stream) StartStream(v);
 }
 
 void OpenAlMixer::Play(AudioSource& s) {
   if (!s.clip) return;
   const std::string& name = s.clip->name;
-  if (!buffers_.count(name) && provider_ &&
+  const bool streamed = streams_.count(name) > 0;
+  if (!streamed && !buffers_.count(name) && provider_ &&
       std::find(asked_.begin(), asked_.end(), name) == asked_.end()) {
     asked_.push_back(name);
     provider_(name, *this);
   }
   auto b = buffers_.find(name);
-  if (b == buffers_.end()) return;  // a clip with no samples is heard as silence
+  if (!streamed && b == buffers_.end()) return;  // a clip with no samples is heard as silence
   Voice& v = voices_[&s];
   if (!v.source) {
     if (!freeSources_.empty()) {
@@ -110,10 +168,22 @@ void OpenAlMixer::Play(AudioSource& s) {
       return;
     }
   }
+  if (v.stream && !streamed) {
+    alSourceStop(v.source);
+    Unqueue(v.source, freeStreamBuffers_);
+    v.stream.reset();
+  }
+  v.clip = name;
+  if (streamed) {
+    v.stream.reset();
+    Apply(s, v);
+    StartStream(v);
+    if (!v.stream) Stop(s);
+    return;
+  }
   alSourceStop(v.source);
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(b->second));
-  v.clip = name;
-  Apply(s, v.source);
+  Apply(s, v);
   alSourcePlay(v.source);
 }
 
@@ -126,15 +196,31 @@ void OpenAlMixer::Stop(AudioSource& s) {
 
 void OpenAlMixer::Update(float) {
   for (auto it = voices_.begin(); it != voices_.end();) {
+    Voice& v = it->second;
     ALint state = AL_STOPPED;
-    alGetSourcei(it->second.source, AL_SOURCE_STATE, &state);
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (v.stream) {
+      ALint done = 0;
+      alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &done);
+      for (ALint i = 0; i < done; ++i) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(v.source, 1, &b);
+        if (alGetError() != AL_NO_ERROR) break;
+        Feed(v, b);
+      }
+      // Starved by a long frame: it goes on from where it was.
+      if (state == AL_STOPPED) alSourcePlay(v.source);
+      Apply(*it->first, v);
+      ++it;
+      continue;
+    }
     if (state == AL_STOPPED) {
       // Finished on its own: the source goes back to the pool.
       Release(it->second);
       it = voices_.erase(it);
       continue;
     }
-    Apply(*it->first, it->second.source);
+    Apply(*it->first, v);
     ++it;
   }
 }

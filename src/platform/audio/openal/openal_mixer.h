@@ -5,8 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/audio/sound_bank.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/pcm_stream.h"
+#include "platform/audio/sound_bank.h"
 
 namespace bs {
 
@@ -28,6 +29,12 @@ class OpenAlMixer : public Mixer {
     provider_ = std::move(provider);
   }
 
+  // A clip heard from a stream: a source that plays it is fed a little ahead as it plays, and
+  // loops for ever whatever its loop flag says.
+  void SetStream(const std::string& clip, StreamOpener open);
+  // Streams sounding now start again from a fresh opening (another scene's track, say).
+  void ReopenStreams();
+
   void Play(AudioSource& s) override;
   void Stop(AudioSource& s) override;
   void Update(float dt) override;
@@ -35,6 +42,8 @@ class OpenAlMixer : public Mixer {
 
   // Sources the device is playing now, for tests.
   int PlayingVoices() const;
+  // Samples fed to streams so far, for tests: it grows as long as a stream plays.
+  long StreamedSamples() const { return streamed_; }
   // Name of the clip a source is heard with, "" when it is silent.
   std::string VoiceClip(const AudioSource& s) const;
 
@@ -43,9 +52,12 @@ class OpenAlMixer : public Mixer {
   struct Voice {
     unsigned source = 0;
     std::string clip;
+    std::unique_ptr<PcmStream> stream;
   };
-  void Apply(const AudioSource& s, unsigned source);
+  void Apply(const AudioSource& s, const Voice& v);
   void Release(Voice& v);
+  void StartStream(Voice& v);
+  void Feed(Voice& v, unsigned buffer);
 
   void* device_ = nullptr;
   void* context_ = nullptr;
@@ -53,6 +65,10 @@ class OpenAlMixer : public Mixer {
   std::unordered_map<const AudioSource*, Voice> voices_;
   std::vector<unsigned> freeSources_;
   std::function<void(const std::string&, OpenAlMixer&)> provider_;
+  std::unordered_map<std::string, StreamOpener> streams_;
+  std::vector<unsigned> freeStreamBuffers_;
+  std::vector<int16_t> scratch_;
+  long streamed_ = 0;
   std::vector<std::string> asked_;
 };
 

@@ -7,13 +7,19 @@
 
 #include <cstdio>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/data/content.h"
 #include "platform/host/headless_dump.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/window/window_host.h"
 #include "platform/render/camera.h"
+#include "platform/services/haptics.h"
 #include "platform/sdk/sdk_hub.h"
+#include "platform/ui/button.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_layout.h"
 
 // The page's side, in web_page.js.
@@ -26,8 +32,10 @@ void bs_web_mark(const char* phase);
 void bs_web_after_frame(int first, int scene, int quads, double startMs, double stepMs,
                         double drawMs, double soundMs);
 void bs_web_sync_now();
+int bs_web_store_report(char* buf, int size);
 void bs_web_audio_paused(int paused);
 void bs_web_game_ended(const char* why);
+void bs_web_vibrate(const int* pattern, int count);
 }
 
 namespace bs {
@@ -50,7 +58,41 @@ struct WebGame {
 
 WebGame* gGame = nullptr;
 
+class PageHaptics : public Haptics {
+ protected:
+  void Play(const std::vector<int>& pattern) override {
+    bs_web_vibrate(pattern.data(), static_cast<int>(pattern.size()));
+  }
+};
+
 constexpr double kLongFrameMs = 12;
+
+SaveProblem ProblemFrom(const Json& j) {
+  if (!j.is_object()) return {};
+  const auto text = [&](const char* k) {
+    auto it = j.find(k);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  return {text("reason"), text("detail")};
+}
+
+// What the page found reading the saved game back from IndexedDB (web_store.js).
+void TakeStoreReport(PlayOptions* options) {
+  std::string text(4096, '\0');
+  int need = bs_web_store_report(text.data(), static_cast<int>(text.size()));
+  if (need > static_cast<int>(text.size())) {
+    text.assign(static_cast<size_t>(need), '\0');
+    need = bs_web_store_report(text.data(), need);
+  }
+  text.resize(static_cast<size_t>(std::max(need - 1, 0)));
+  const Json report = Json::parse(text, nullptr, false);
+  if (!report.is_object()) return;
+  options->savedGameUnread = ProblemFrom(report.value("unread", Json()));
+  const Json aside = report.value("setAside", Json::array());
+  if (aside.is_array())
+    for (const Json& a : aside)
+      if (SaveProblem p = ProblemFrom(a); !p.empty()) options->savedGameSetAside.push_back(p);
+}
 constexpr int kMaxSoundPutOff = 3;
 
 // Page coordinates (CSS pixels from the page's top-left) to framebuffer pixels from the
@@ -186,6 +228,18 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
                  options.scene.c_str());
     options.scene.clear();
   }
+  // A scene the game does not have is left out as any other bad value is, not a dead page.
+  if (!options.scene.empty()) {
+    SceneList list;
+    std::string error;
+    if (LoadSceneList(contentDir, &list, &error) && !FindScene(list, options.scene)) {
+      std::fprintf(stderr,
+                   "bankshot: page argument scene=\"%s\" names no scene of the game; left out\n",
+                   options.scene.c_str());
+      options.scene.clear();
+    }
+  }
+  TakeStoreReport(&options);
   if (!startFile.empty()) options.scene = startFile;
   options.prepareHost = std::move(prepareHost);
   bs_web_mark("main");
@@ -215,6 +269,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     bs_web_game_ended(error.c_str());
     return 1;
   }
+  gGame->session->host().SetHaptics(std::make_unique<PageHaptics>());
   // The page's own touch and mouse handlers feed the pointer: the browser's GLFW reports a
   // touch as a click at the canvas corner.
   GLFWwindow* win = gGame->session->window();
@@ -257,6 +312,12 @@ EMSCRIPTEN_KEEPALIVE void bs_web_visibility(int hidden) {
   }
 }
 
+// Saving to IndexedDB failed (a reason) or has landed again (empty).
+EMSCRIPTEN_KEEPALIVE void bs_web_saving(const char* reason, const char* detail) {
+  if (!bs::gGame || !bs::gGame->session) return;
+  bs::gGame->session->host().SetStorageProblem({reason ? reason : "", detail ? detail : ""});
+}
+
 EMSCRIPTEN_KEEPALIVE void bs_web_back() {
   if (bs::gGame && !bs::gGame->ended) bs::gGame->session->RequestBack();
 }
@@ -274,6 +335,11 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["hidden"] = gGame->hidden;
   j["soundReady"] = gGame->soundReady;
   j["link"] = gGame->linkNote;
+  j["music"] = {{"track", gGame->session->musicTrack()},
+                {"streamed", gGame->session->musicStreamed()}};
+  j["notice"] = gGame->session->NoticeText();
+  // What the game's memory has grown to: a phone's browser may refuse to grow it further.
+  j["wasmBytes"] = static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};
@@ -288,7 +354,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
 }
 
 // Where something is on the page, in CSS pixels from the page's top-left, for a test's finger:
-// "overlay:consent|decline|dismiss|close", "world:X,Y" or a UI object's path.
+// "overlay:consent|decline|dismiss|close|action", "world:X,Y" or a UI object's path.
 EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
   using bs::gGame;
   if (!gGame || !gGame->session) return "{}";
@@ -309,6 +375,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
       const bs::OverlayRect o = b == "consent"   ? c.consentRect
                                 : b == "decline" ? c.declineRect
                                 : b == "dismiss" ? c.dismissRect
+                                : b == "action"  ? a.actionRect
                                                  : a.closeRect;
       r = {o.x * fw, o.y * fh, o.w * fw, o.h * fh};
       found = true;
@@ -335,6 +402,94 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_locate(const char* what) {
   j["h"] = r.h * ky;
   j["cx"] = left + (r.x + r.w * 0.5) * kx;
   j["cy"] = top + (fh - r.y - r.h * 0.5) * ky;
+  gGame->reply = j.dump();
+  return gGame->reply.c_str();
+}
+
+// Every control a finger can reach now and every word shown, in CSS pixels: the game's
+// buttons and sliders that are topmost at their centre, the shown overlay's buttons, and the
+// text sizes of both.
+EMSCRIPTEN_KEEPALIVE const char* bs_web_controls() {
+  using bs::gGame;
+  if (!gGame || !gGame->session) return "{}";
+  bs::World& w = gGame->session->world();
+  int fw = 1, fh = 1;
+  glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
+  double cw = 0, ch = 0;
+  emscripten_get_element_css_size("#canvas", &cw, &ch);
+  const double k = cw > 0 ? cw / fw : 1;  // CSS px per framebuffer pixel
+  const double left0 = 0;
+  auto css = [&](const bs::Rect& r) {
+    return bs::Json{
+        {"x", left0 + r.x * k}, {"y", (fh - r.y - r.h) * k}, {"w", r.w * k}, {"h", r.h * k}};
+  };
+  const bs::Rect screen{0.f, 0.f, static_cast<float>(fw), static_cast<float>(fh)};
+  auto onScreen = [&](const bs::Rect& r) {
+    return r.w > 0 && r.h > 0 && r.x < screen.w && r.y < screen.h && r.x + r.w > 0 && r.y + r.h > 0;
+  };
+  bs::Json controls = bs::Json::array(), texts = bs::Json::array();
+  bs::SdkHub* sdks = bs::FindSdks(w);
+  const bs::ConsentOverlay form = sdks ? sdks->consent().Overlay() : bs::ConsentOverlay{};
+  const bs::AdvertOverlay ad = sdks ? sdks->adverts().Overlay() : bs::AdvertOverlay{};
+  auto overlayButton = [&](const char* name, const bs::OverlayRect& o, float label) {
+    bs::Json j = css({o.x * fw, o.y * fh, o.w * fw, o.h * fh});
+    j["path"] = std::string("overlay:") + name;
+    controls.push_back(j);
+    texts.push_back({{"path", j["path"]}, {"size", label * fh / 1080.0 * k}});
+  };
+  auto overlayText = [&](const char* name, float size) {
+    texts.push_back({{"path", std::string("overlay:") + name}, {"size", size * fh / 1080.0 * k}});
+  };
+  if (form.visible) {
+    overlayButton("consent", form.consentRect, form.labelSize);
+    overlayButton("decline", form.declineRect, form.labelSize);
+    overlayButton("dismiss", form.dismissRect, form.labelSize);
+    overlayText("form-title", form.titleSize);
+    overlayText("form-text", form.textSize);
+  } else if (ad.visible) {
+    if (ad.closeAvailable) overlayButton("close", ad.closeRect, ad.labelSize);
+    if (!ad.creative.actionText.empty()) overlayButton("action", ad.actionRect, ad.labelSize);
+    overlayText("advert-title", ad.titleSize);
+    overlayText("advert-text", ad.textSize);
+  } else {
+    const std::vector<bs::Object*> order = bs::UiDrawOrder(w);
+    std::unordered_map<const bs::Object*, size_t> at;
+    for (size_t i = 0; i < order.size(); ++i) at[order[i]] = i;
+    auto under = [](const bs::Object* o, const bs::Object* root) {
+      for (; o; o = o->parent())
+        if (o == root) return true;
+      return false;
+    };
+    for (size_t i = 0; i < order.size(); ++i) {
+      bs::Object* o = order[i];
+      const bs::Rect r = bs::ComputeScreenRect(*o, fw, fh);
+      if (!onScreen(r)) continue;
+      bs::Object* top = bs::UiRaycast(w, r.Center(), fw, fh);
+      bool control = false;
+      for (const auto& c : o->components()) {
+        if (!c->IsLive()) continue;
+        if (dynamic_cast<const bs::Button*>(c.get()) || dynamic_cast<const bs::Slider*>(c.get()))
+          control = true;
+        if (auto* t = dynamic_cast<const bs::Text*>(c.get()); t && !t->text.empty()) {
+          // Hidden when something drawn later that takes the pointer lies over its middle.
+          const bool covered = top && at.count(top) && at[top] > i && !under(o, top);
+          if (!covered)
+            texts.push_back({{"path", o->Path()},
+                             {"text", t->text},
+                             {"size", t->fontSize * bs::UiPixelScale(*o, fw, fh) * k}});
+        }
+      }
+      if (control && top && under(top, o)) {
+        bs::Json j = css(r);
+        j["path"] = o->Path();
+        controls.push_back(j);
+      }
+    }
+  }
+  bs::Json j;
+  j["controls"] = controls;
+  j["texts"] = texts;
+  j["view"] = {{"w", cw}, {"h", ch}};
   gGame->reply = j.dump();
   return gGame->reply.c_str();
 }

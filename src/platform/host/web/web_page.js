@@ -11,31 +11,48 @@ mergeInto(LibraryManager.library, {
       return c && c.audioCtx ? { state: c.audioCtx.state, time: c.audioCtx.currentTime,
                                  fromPage: c.audioCtx === Module['audioContextFromPage'] } : null;
     };
-    page.dirty = false;
-    page.syncing = false;
-    page.syncs = 0;
+    // The saved game's state, for the browser test (web_store.js keeps it).
+    var store = Module['bankshotStore'];
+    ['dirty', 'syncing', 'syncs', 'failures', 'problem', 'unread'].forEach(function (k) {
+      Object.defineProperty(page, k, { get: function () { return store[k]; }, configurable: true });
+    });
+    // Saving to IndexedDB failing, or landing again, is the game's saving problem.
+    store.told = function (p) {
+      Module['ccall']('bs_web_saving', null, ['string', 'string'], [p ? p.reason : '', p ? p.detail : '']);
+    };
     page.maxGapMs = 0;
     page.gaps = [];
     page.frames = 0;
     page.last = 0;
 
     // Anything written under /data marks the saved game for the next sync out.
-    var underData = function (p) { return typeof p === 'string' && p.indexOf('/data') === 0; };
+    var underData = function (p) { return typeof p === 'string' && p.indexOf('/data/') === 0; };
     var rename = FS.rename;
     FS.rename = function (from, to) {
       rename(from, to);
-      if (underData(to)) page.dirty = true;
+      if (underData(to) || underData(from)) store.dirty = true;
     };
     var unlink = FS.unlink;
     FS.unlink = function (p) {
       unlink(p);
-      if (underData(p)) page.dirty = true;
+      if (underData(p)) store.dirty = true;
+    };
+    var rmdir = FS.rmdir;
+    FS.rmdir = function (p) {
+      rmdir(p);
+      if (underData(p)) store.dirty = true;
+    };
+    var mkdir = FS.mkdir;
+    FS.mkdir = function (p, mode) {
+      var made = mkdir(p, mode);
+      if (underData(p)) store.dirty = true;
+      return made;
     };
     var close = FS.close;
     FS.close = function (stream) {
       var wrote = stream && underData(stream.path) && (stream.flags & 3) !== 0;
       close(stream);
-      if (wrote) page.dirty = true;
+      if (wrote) store.dirty = true;
     };
 
     var hidden = function () { Module['_bs_web_visibility'](1); };
@@ -112,23 +129,32 @@ mergeInto(LibraryManager.library, {
     }
     page.last = now;
     page.frames++;
-    if (page.dirty && !page.syncing) _bs_web_sync_now();
+    var store = Module['bankshotStore'];
+    if (store.dirty && !store.syncing) _bs_web_sync_now();
   },
 
-  bs_web_sync_now__deps: ['$FS'],
+  // The game's vibrations; a browser without navigator.vibrate (or one that refuses it)
+  // feels nothing and nothing fails.
+  bs_web_vibrate: function (pattern, count) {
+    var ms = [];
+    for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    try {
+      if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function')
+        navigator.vibrate(ms.length === 1 ? ms[0] : ms);
+    } catch (e) {}
+  },
   bs_web_sync_now: function () {
-    var page = Module.bankshotPage;
-    if (page.syncing) {
-      page.dirty = true;  // once this one is done
-      return;
-    }
-    page.dirty = false;
-    page.syncing = true;
-    FS.syncfs(false, function (err) {
-      page.syncing = false;
-      if (err) console.error('bankshot: saving to IndexedDB failed: ' + err);
-      else page.syncs++;
-    });
+    Module['bankshotStore'].sync();
+  },
+
+  // What reading the saved game back found, as JSON ({unread, setAside}), into `buf`;
+  // returns the bytes it needs.
+  bs_web_store_report: function (buf, size) {
+    var store = Module['bankshotStore'];
+    var text = JSON.stringify({ unread: store.unread, setAside: store.setAside });
+    var need = lengthBytesUTF8(text) + 1;
+    if (need <= size) stringToUTF8(text, buf, size);
+    return need;
   },
 
   bs_web_audio_paused__deps: ['$AL', 'emscripten_alcDevicePauseSOFT', 'emscripten_alcDeviceResumeSOFT'],

@@ -30,11 +30,8 @@ Module['preInit'].push(function () {
   window.AudioContext = Handed;
 });
 Module['preInit'].push(function () {
-  FS.mkdir('/data');
-  FS.mount(IDBFS, {}, '/data');
   addRunDependency('bankshot-saved-game');
-  FS.syncfs(true, function (err) {
-    if (err) console.error('bankshot: reading the saved game from IndexedDB failed: ' + err);
+  Module['bankshotStore'].load(function () {
     if (performance.mark) performance.mark('bankshot:saved-game');
     removeRunDependency('bankshot-saved-game');
   });

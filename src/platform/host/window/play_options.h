@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/storage/pref_store.h"
 
 namespace bs {
 
@@ -16,6 +19,9 @@ struct PlayOptions {
   bool haveSeed = false;
   std::string screenshot;  // PNG to write after `after` seconds of game time, then exit
   double after = -1;
+  // Seconds of play after the first frame is shown, then quit as the close button does
+  // (start-up and memory are measured so); 0 quits right after it.
+  double quitAfter = -1;
   std::string input;   // an input script to play instead of the mouse
   std::string record;  // where to write the inputs of this game, in the same format
   std::string network;
@@ -25,6 +31,10 @@ struct PlayOptions {
   // Called with the host once it is made, before the first scene: the game's own additions
   // (a shared level's medals) hook in here.
   std::function<void(HeadlessHost&)> prepareHost;
+  // Not from the command line: what a host that keeps the data folder elsewhere (the page)
+  // found reading it back (HeadlessOptions has the same).
+  SaveProblem savedGameUnread;
+  std::vector<SaveProblem> savedGameSetAside;
 
   // Scripted runs step 1/60 s frames so they come out the same every time.
   bool FixedStep() const { return !screenshot.empty() || !input.empty(); }

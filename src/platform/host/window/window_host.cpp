@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/openal/openal_mixer.h"
 #include "platform/host/window/png_file.h"
 #include "platform/render/gl/frame_builder.h"
@@ -90,20 +92,12 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open(std::string* error, bool visible) {
-  // Sounds take a while to synthesize and nothing needs them before the first Play.
   // A screenshot is silent; a replay in the window is heard like a game.
   const bool sound = options_.screenshot.empty();
-  if (sound && art_.sounds) {
-    if (kBeside == std::launch::async) {
-      sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
-        SoundBank bank;
-        while (work(bank)) {
-        }
-        return bank;
-      });
-    } else {
-      soundWork_ = art_.sounds();
-    }
+  // Without threads the host makes the sound between frames.
+  if (sound && art_.sounds && kBeside != std::launch::async) {
+    soundsBegun_ = true;
+    soundWork_ = art_.sounds();
   }
 
   std::vector<InputEvent> events;
@@ -119,9 +113,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   });
 
   glfwSetErrorCallback(OnGlfwError);
-  if (!glfwInit()) {
-    *error = "no window system (is DISPLAY set?)";
-    return false;
+  // An X server can refuse a connection made just after the last one closed (a session
+  // opened again at once, as tests do): a few tries, a moment apart.
+  for (int tries = 1; !glfwInit(); ++tries) {
+    if (tries == 5) {
+      *error = "no window system (is DISPLAY set?)";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   glfwUp_ = true;
   window_ = CreateWindow(options_.width, options_.height, visible, options_.fullscreen);
@@ -158,6 +157,8 @@ bool WindowSession::Open(std::string* error, bool visible) {
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
   ho.keepSceneFilesApart = true;
   ho.dataDir = options_.dataDir;
+  ho.savedGameUnread = options_.savedGameUnread;
+  ho.savedGameSetAside = options_.savedGameSetAside;
   ho.seed =
       options_.haveSeed ? options_.seed
       : options_.FixedStep()
@@ -175,7 +176,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
-  if (sound) OpenSound();
+  // Nothing is heard before the first frame, so where there are threads the audio device
+  // opens after it (BeginSounds); a page opens it now, its sound made between frames.
+  soundWanted_ = sound;
+  if (sound && kBeside != std::launch::async) {
+    std::string why;
+    std::unique_ptr<OpenAlMixer> m = OpenAlMixer::Open(&why);
+    OpenSound(std::move(m), why);
+  }
   Phase("sound");
 
   if (options_.FixedStep()) {
@@ -204,21 +212,61 @@ bool WindowSession::Open(std::string* error, bool visible) {
   return loaded;
 }
 
-void WindowSession::OpenSound() {
-  std::string why;
-  mixer_ = OpenAlMixer::Open(&why);
+void WindowSession::OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why) {
+  mixer_ = std::move(opened);
   if (!mixer_) {
     std::fprintf(stderr, "bankshot play: %s; playing without sound\n", why.c_str());
     return;
   }
   // A clip played before the sound is all made waits for the rest.
   mixer_->SetClipProvider([this](const std::string&, OpenAlMixer&) {
+    BeginSounds();
     if (sounds_.valid())
       for (const PcmClip& c : sounds_.get()) mixer_->AddClip(c);
     while (PrepareSoundStep()) {
     }
   });
+  if (art_.music)
+    mixer_->SetStream("music", [this] { return art_.music(musicTrack_); });
   host_->world().SetMixer(mixer_.get());
+}
+
+long WindowSession::musicStreamed() const { return mixer_ ? mixer_->StreamedSamples() : 0; }
+
+void WindowSession::FollowMusicTrack() {
+  if (!mixer_ || !art_.musicTrack) return;
+  const int track = art_.musicTrack(world().ActiveScene().buildIndex);
+  if (track == musicTrack_) return;
+  musicTrack_ = track;
+  mixer_->ReopenStreams();
+}
+
+// Sounds take a while to synthesize and nothing needs them before the first Play, so they
+// are made beside the loop once the first frame is up: on one core, made from the start,
+// they held that frame back.
+void WindowSession::BeginSounds() {
+  if (soundsBegun_) return;
+  soundsBegun_ = true;
+  if (!soundWanted_) return;
+  if (!mixer_) opening_ = std::async(kBeside, [this] { return OpenAlMixer::Open(&noSound_); });
+  if (!art_.sounds) return;
+  sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
+    SoundBank bank;
+    while (work(bank)) {
+    }
+    return bank;
+  });
+}
+
+// The device, once open, hears whatever began playing while it opened (from its start: a
+// frame or two late).
+void WindowSession::AttachSound() {
+  if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  OpenSound(opening_.get(), noSound_);
+  if (!mixer_) return;
+  for (AudioSource* a : world().FindAllOfType<AudioSource>())
+    if (a->isPlaying()) mixer_->Play(*a);
 }
 
 bool WindowSession::PrepareSoundStep() {
@@ -239,6 +287,7 @@ void WindowSession::SetPointerSource(PointerSource* source) {
 }
 
 void WindowSession::Step(double dt) {
+  AttachSound();
   glfwPollEvents();
   if (backPressed_) {
     backPressed_ = false;
@@ -251,6 +300,7 @@ void WindowSession::Step(double dt) {
   }
   if (options_.FixedStep()) {
     host_->RunFrame();
+    FollowMusicTrack();
     TellSaving();
     return;
   }
@@ -259,7 +309,8 @@ void WindowSession::Step(double dt) {
   glfwGetFramebufferSize(window_, &fbW, &fbH);
   mouse_.SetScreen(std::max(fbW, 1), std::max(fbH, 1));
   World& w = world();
-  const double frameTime = w.NowPrecise() + dt;
+  const double frameTime = host_->InputTime() + dt;
+  const bool paused = w.Paused();
   if (live_) {
     const PointerState reading = live_->Poll(frameTime);
     // The recording keeps what the person did, overlays included, as a script replays it.
@@ -271,7 +322,9 @@ void WindowSession::Step(double dt) {
   }
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
+  host_->NoteFrame(dt, paused);
   host_->NoteSaves(dt);
+  FollowMusicTrack();
   TellSaving();
 }
 
@@ -313,7 +366,7 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
     }
     host_->Flush();
     TellSaving();
-    const SaveProblem saving = host_->saveNotice().Problem();
+    const SaveProblem saving = host_->SavingProblem();
     if (!saving.empty()) {
       ok = false;
       // Said once already when it started, unless it has changed since.
@@ -326,7 +379,12 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
 
 void WindowSession::RunFixed(double seconds) {
   const double end = world().NowPrecise() + seconds;
-  while (!Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6) Step(0);
+  // Frames are counted as well: a paused level's clock stands still, its frames do not.
+  const double maxFrames = seconds / kScriptedFrameDt + 1;
+  for (int frame = 0;
+       !Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6 && frame < maxFrames;
+       ++frame)
+    Step(0);
 }
 
 void WindowSession::Draw() {
@@ -340,7 +398,10 @@ void WindowSession::Draw() {
   renderer_->Draw(list_, fbW, fbH);
 }
 
-void WindowSession::Swap() { glfwSwapBuffers(window_); }
+void WindowSession::Swap() {
+  glfwSwapBuffers(window_);
+  BeginSounds();
+}
 
 std::vector<uint8_t> WindowSession::ReadPixels(int* w, int* h) const {
   glfwGetFramebufferSize(window_, w, h);
@@ -353,23 +414,15 @@ int WindowSession::lastDrawCalls() const { return renderer_ ? renderer_->lastDra
 
 size_t WindowSession::lastQuadsDrawn() const { return renderer_ ? renderer_->lastQuadsDrawn() : 0; }
 
+double WindowSession::lastScreens() const { return renderer_ ? renderer_->lastScreens() : 0; }
+
 void WindowSession::OnKey(int key, int action) {
   if (action != GLFW_PRESS) return;
   if (key == GLFW_KEY_ESCAPE) backPressed_ = true;
   if (key == GLFW_KEY_F11) ToggleFullscreen();
 }
 
-void WindowSession::Back() {
-  // An overlay is the SDK's screen: it closes through its own buttons.
-  if (sdks_ && !sdks_->ShownOverlay().empty()) return;
-  World& w = world();
-  const SceneInfo& scene = w.ActiveScene();
-  if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {
-    w.Quit();
-    return;
-  }
-  w.LoadScene("MainMenu");
-}
+void WindowSession::Back() { PlayerBack(world(), sdks_); }
 
 void WindowSession::ToggleFullscreen() {
   if (GLFWmonitor* m = glfwGetWindowMonitor(window_)) {
@@ -449,6 +502,8 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     return finish(0);
   }
   double last = glfwGetTime();
+  const double start = last;
+  double firstShown = -1;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -456,6 +511,21 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    if (options.quitAfter >= 0) {
+      // Said the moment it is up, for whoever times the start.
+      if (firstShown < 0) {
+        firstShown = glfwGetTime();
+        std::printf("bankshot play: first frame shown\n");
+        std::fflush(stdout);
+      }
+      if (glfwGetTime() - firstShown >= options.quitAfter) session.world().Quit();
+    }
+    // A replay is watched and heard as it was played: where nothing holds the swap to the
+    // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
+    if (options.FixedStep()) {
+      const double ahead = session.world().NowPrecise() - (glfwGetTime() - start);
+      if (ahead > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
   }
   return finish(0);
 }

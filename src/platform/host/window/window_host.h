@@ -62,6 +62,9 @@ class WindowSession {
   int lastDrawCalls() const;
   size_t lastQuads() const { return list_.QuadCount(); }
   size_t lastQuadsDrawn() const;
+  double lastScreens() const;  // screenfuls of pixels the last frame covered
+  gl::GlRenderer* renderer() { return renderer_.get(); }  // null until opened
+  const Atlas& atlas() const { return atlas_; }
   void SetPointerSource(PointerSource* source);  // replaces mouse or script; not owned
 
   // The pointer in framebuffer pixels, origin bottom-left: for hosts that read the mouse and
@@ -74,6 +77,11 @@ class WindowSession {
   // threads calls it between frames so no clip is made on first play. False once every
   // clip is in.
   bool PrepareSoundStep();
+  // A scene of another track (a new chapter, the menus again) brings its own music in.
+  void FollowMusicTrack();
+  // The music's track now and the samples streamed so far (0 without sound), for tests.
+  int musicTrack() const { return musicTrack_; }
+  long musicStreamed() const;
   // Told the name of each start-up step as Open finishes it, for a host that times them.
   void SetPhaseHook(std::function<void(const char*)> hook) { phase_ = std::move(hook); }
 
@@ -86,7 +94,9 @@ class WindowSession {
   void Back();
   void TellSaving();
   void ToggleFullscreen();
-  void OpenSound();
+  void OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why);
+  void BeginSounds();
+  void AttachSound();
   void Phase(const char* name) {
     if (phase_) phase_(name);
   }
@@ -105,8 +115,13 @@ class WindowSession {
   std::unique_ptr<gl::FrameBuilder> builder_;
   gl::DrawList list_;
   std::unique_ptr<OpenAlMixer> mixer_;
+  int musicTrack_ = 0;             // what the clip "music" streams: the track of the scene shown
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
+  bool soundsBegun_ = false;
+  bool soundWanted_ = false;
+  std::string noSound_;  // why the audio device could not be opened, if so
+  std::future<std::unique_ptr<OpenAlMixer>> opening_;  // the audio device, opened beside
   std::unique_ptr<HeadlessHost> host_;
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;

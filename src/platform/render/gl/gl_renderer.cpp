@@ -198,14 +198,30 @@ void GlRenderer::Draw(const DrawList& all, int w, int h) {
   lastDrawCalls_ = 0;
   const size_t quads = list.QuadCount();
   lastQuadsDrawn_ = quads;
-  for (size_t first = 0; first < quads; first += kQuadsPerCall) {
-    const size_t n = std::min(kQuadsPerCall, quads - first);
+  lastScreens_ = CoveredPixels(list, w, h) / (static_cast<double>(w) * h);
+  // Opaque quads are drawn with blending off: the same colours, and a rasteriser that blends
+  // in software skips reading the framebuffer for them.
+  const bool known = culler_ && culling_ && culler_->opaque().size() == quads;
+  bool blending = true;
+  glEnable(GL_BLEND);
+  for (size_t first = 0; first < quads;) {
+    const bool opaque = known && culler_->opaque()[first];
+    size_t n = 1;
+    while (first + n < quads && n < kQuadsPerCall && (known && culler_->opaque()[first + n]) == opaque)
+      ++n;
+    if (opaque == blending) {
+      blending = !opaque;
+      if (blending) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+    }
     // Orphaning the buffer each time lets the driver keep the previous one in flight.
     glBufferData(GL_ARRAY_BUFFER, n * 4 * sizeof(Vertex), list.vertices().data() + first * 4,
                  GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
     ++lastDrawCalls_;
+    first += n;
   }
+  if (!blending) glEnable(GL_BLEND);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int w, int h) const {

@@ -30,6 +30,8 @@ class GlRenderer {
 
   int lastDrawCalls() const { return lastDrawCalls_; }
   size_t lastQuadsDrawn() const { return lastQuadsDrawn_; }
+  // Screenfuls of pixels the last frame's quads covered.
+  double lastScreens() const { return lastScreens_; }
   // Off draws every quad given: the same picture, for comparing.
   void SetCulling(bool on) { culling_ = on; }
   static constexpr size_t kQuadsPerCall = 16384;  // 16-bit indices
@@ -39,6 +41,7 @@ class GlRenderer {
   int uScreen_ = -1;
   int lastDrawCalls_ = 0;
   size_t lastQuadsDrawn_ = 0;
+  double lastScreens_ = 0;
   bool culling_ = true;
   std::unique_ptr<OcclusionCuller> culler_;
   DrawList visible_;

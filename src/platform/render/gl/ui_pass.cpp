@@ -18,14 +18,7 @@ namespace {
 
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Pixels per reference unit at `o`: the root canvas's scale and every scale below it.
-float UiScale(const Object& o, int w, int h) {
-  const Canvas* root = RootCanvas(o);
-  float s = root ? root->ScaleFactor(w, h) : 1.f;
-  for (const Object* p = &o; p && (!root || p != &root->object()); p = p->parent())
-    s *= std::fabs(p->localScale.y);
-  return s;
-}
+float UiScale(const Object& o, int w, int h) { return UiPixelScale(o, w, h); }
 
 Rect FromFraction(const OverlayRect& r, int w, int h) {
   return {r.x * w, r.y * h, r.w * w, r.h * h};
@@ -143,31 +136,33 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
                   Affine2::Translate({area.x + area.w * 0.5f, area.y + area.h * 0.68f}), white);
       }
     TextStyle title;
-    title.size = 86.f * unit;
+    title.size = ad.titleSize * unit;
     title.color = c.titleColor;
     AddText(out, font_, c.title,
             {area.x + area.w * 0.1f, area.y + area.h * 0.40f, area.w * 0.8f, area.h * 0.14f},
             title);
     TextStyle body;
-    body.size = 44.f * unit;
+    body.size = ad.textSize * unit;
     body.color = c.textColor;
     AddText(out, font_, c.text,
             {area.x + area.w * 0.15f, area.y + area.h * 0.24f, area.w * 0.7f, area.h * 0.16f},
             body);
     if (!c.actionText.empty()) {
-      const float bw = 560.f * unit, bh = 120.f * unit;
-      AddButtonBox(out, {area.x + (area.w - bw) * 0.5f, area.y + area.h * 0.07f, bw, bh}, "button",
-                   c.accent, c.actionText, white, 48.f * unit);
+      // Dimmed until it can be pressed, with the X.
+      const Color tint =
+          ad.closeAvailable ? c.accent : Color{c.accent.r, c.accent.g, c.accent.b, 0.45f};
+      AddButtonBox(out, FromFraction(ad.actionRect, w, h), "button", tint, c.actionText, white,
+                   ad.labelSize * unit);
     }
     const Rect close = FromFraction(ad.closeRect, w, h);
     if (ad.closeAvailable) {
-      AddButtonBox(out, Inset(close, close.w * 0.1f, close.h * 0.1f), "button",
-                   {0.25f, 0.27f, 0.3f, 1.f}, "X", white, 52.f * unit);
+      AddButtonBox(out, Inset(close, close.w * 0.04f, close.h * 0.04f), "button",
+                   {0.25f, 0.27f, 0.3f, 1.f}, "X", white, ad.labelSize * unit);
     } else {
       char secs[16];
       std::snprintf(secs, sizeof secs, "%d", static_cast<int>(std::ceil(ad.closeIn)));
       TextStyle t;
-      t.size = 44.f * unit;
+      t.size = ad.textSize * unit;
       t.color = {c.textColor.r, c.textColor.g, c.textColor.b, 0.7f};
       AddText(out, font_, secs, close, t);
     }
@@ -187,27 +182,27 @@ void FrameBuilder::AddOverlays(SdkHub& sdks, int w, int h, DrawList& out) {
       AddPlainRect(out, panel, {0.1f, 0.12f, 0.16f, 1.f});
     }
     TextStyle title;
-    title.size = 64.f * unit;
+    title.size = form.titleSize * unit;
     title.color = white;
     AddText(
         out, font_, form.title,
         {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.74f, panel.w * 0.84f, panel.h * 0.18f},
         title);
     TextStyle body;
-    body.size = 38.f * unit;
+    body.size = form.textSize * unit;
     body.color = {0.85f, 0.88f, 0.92f, 1.f};
     AddText(
         out, font_, form.text,
         {panel.x + panel.w * 0.08f, panel.y + panel.h * 0.36f, panel.w * 0.84f, panel.h * 0.36f},
         body);
     AddButtonBox(out, FromFraction(form.consentRect, w, h), "button", {0.35f, 0.85f, 0.8f, 1.f},
-                 form.consentLabel, white, 40.f * unit);
+                 form.consentLabel, white, form.labelSize * unit);
     AddButtonBox(out, FromFraction(form.declineRect, w, h), "button", white, form.declineLabel,
-                 white, 40.f * unit);
+                 white, form.labelSize * unit);
     const Rect dismiss = FromFraction(form.dismissRect, w, h);
-    AddButtonBox(out, Inset(dismiss, dismiss.w * 0.1f, dismiss.h * 0.1f), "button",
+    AddButtonBox(out, Inset(dismiss, dismiss.w * 0.04f, dismiss.h * 0.04f), "button",
                  {0.6f, 0.62f, 0.66f, 1.f}, form.dismissLabel.empty() ? "X" : form.dismissLabel,
-                 white, 44.f * unit);
+                 white, form.labelSize * unit);
   }
 }
 

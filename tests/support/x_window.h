@@ -1,15 +1,18 @@
 #pragma once
-// An X server of a test's own, and the small shell helpers window tests drive it with.
+// The real window under an X server of the test's own, driven by X events from xdotool.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "platform/math/vec.h"
 
 namespace bs::test {
 
@@ -96,6 +99,40 @@ class XServer {
 
  public:
   ~XServer() { Stop(); }
+};
+
+inline std::string gDisplay;  // the commands below run on this display
+
+inline std::string OnDisplay(const std::string& cmd) { return "DISPLAY=" + gDisplay + " " + cmd; }
+
+class Window {
+ public:
+  pid_t pid = -1;
+  std::string id;
+  int w = 0, h = 0;
+
+  ~Window() { Stop(); }
+  // Ends the game as a close would (it saves on the way out); its exit code.
+  int Stop() {
+    if (pid <= 0) return -1;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // A point of the scripts' 1920 x 1080 screen (origin bottom-left) as window pixels.
+  std::string At(Vec2 s) const {
+    const long x = std::lround(s.x * w / 1920.0), y = std::lround((1080.0 - s.y) * h / 1080.0);
+    return std::to_string(x) + " " + std::to_string(y);
+  }
+  bool Xdo(const std::string& args) const {
+    return Sh(OnDisplay("xdotool " + args + " >/dev/null 2>&1"));
+  }
+  bool Click(Vec2 s) const {
+    return Xdo("mousemove --window " + id + " " + At(s) + " mousedown 1 sleep 0.15 mouseup 1");
+  }
 };
 
 }  // namespace bs::test
