@@ -98,7 +98,7 @@ def scene():
 
 
 def main():
-    out = json.dumps(scene(), indent=1) + "\n"
+    out = json.dumps(scene(), separators=(",", ":")) + "\n"
     if "--check" in sys.argv:
         return 0 if OUT.exists() and OUT.read_text() == out else 1
     OUT.write_text(out)

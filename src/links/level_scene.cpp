@@ -27,7 +27,8 @@
 namespace links {
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The plain kind: a second kind of JSON value would be a second copy of the library in the page.
+using Json = nlohmann::json;
 
 // The block under the HUD's panel (x < -4.33, y > 3.6), as the designed levels place it.
 constexpr Wall kHudBay{-71000, 45375, 58000, 21750, 0};
