@@ -17,7 +17,8 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-10}
 FUZZ_MAX_LEN=${FUZZ_MAX_LEN:-262144}
 JOBS=$(nproc)
 
-HARNESSES=(fuzz_scene fuzz_template fuzz_input_script fuzz_animator fuzz_prefs fuzz_consent fuzz_settings)
+HARNESSES=(fuzz_scene fuzz_template fuzz_input_script fuzz_animator fuzz_prefs fuzz_consent fuzz_settings
+  fuzz_link)
 (($#)) && HARNESSES=("$@")
 
 if [[ -z ${FUZZ_NO_BUILD:-} ]]; then
@@ -36,6 +37,7 @@ seeds_of() {
     fuzz_prefs) echo fuzz/seeds/prefs ;;
     fuzz_consent) echo fuzz/seeds/consent ;;
     fuzz_settings) echo content/settings.json ;;
+    fuzz_link) echo fuzz/seeds/link ;;
   esac
 }
 
@@ -49,7 +51,7 @@ fuzz_one() {
   mkdir -p "$corpus"
   rm -rf "$seeds" && mkdir -p "$seeds"
   for s in $(seeds_of "$h"); do
-    if [[ -d $s ]]; then cp "$s"/*.json "$seeds"/ 2>/dev/null || true; else cp "$s" "$seeds"/; fi
+    if [[ -d $s ]]; then cp "$s"/*.json "$s"/*.txt "$seeds"/ 2>/dev/null || true; else cp "$s" "$seeds"/; fi
   done
   # A value nested 15,000 deep under the keys the readers look at: past every depth limit.
   python3 -c 'n = "[" * 15000 + "]" * 15000

@@ -34,6 +34,9 @@ stamp ctest
 
 web_ok=1
 bash scripts/web-build.sh || web_ok=0
+# The node build of the sim, for the links test's replay beside the page's (and same-dumps).
+NODE_PATH=/usr/share/nodejs cmake --build "${WEB_BUILD_DIR:-build-web}" -j"$JOBS" \
+  --target bankshot_node_sim >/dev/null || web_ok=0
 stamp "browser build"
 
 # The page in Debian's chromium (tests/web): node --test prints its own tally.
@@ -42,7 +45,11 @@ WEB_LOG=$BUILD_DIR/browser-tests.log
 if ((web_ok)); then
   browser_ok=1
   site=$(cd "${WEB_BUILD_DIR:-build-web}/site" && pwd)
-  (cd tests/web && BANKSHOT_SITE=$site node --test 2>&1) | tee "$WEB_LOG" || browser_ok=0
+  # The links test makes its links with the native binary.
+  bin=$(cd "$BUILD_DIR" && pwd)/bankshot
+  nodesim=$(cd "${WEB_BUILD_DIR:-build-web}" && pwd)/bankshot_node_sim.js
+  (cd tests/web && BANKSHOT_SITE=$site BANKSHOT_BINARY=$bin BANKSHOT_NODE_SIM=$nodesim node --test 2>&1) |
+    tee "$WEB_LOG" || browser_ok=0
   browser_pass=$(sed -nE 's/^# pass ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
   browser_fail=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$WEB_LOG" | tail -1)
   browser_pass=${browser_pass:-0} browser_fail=${browser_fail:-1}

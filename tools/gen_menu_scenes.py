@@ -297,7 +297,42 @@ def home():
         button(p + "/Levels", "Levels", [0, 5], [600, TOUCH], [show(p, False)], font=60),
         button(p + "/Options", "Options", [0, -165], [600, TOUCH], go("Options"), font=60),
         button(p + "/Statistics", "Statistics", [0, -335], [600, TOUCH], go("Stats"), font=60),
+        create(p + "/Create"),
+        button(p + "/Shared", "Shared", [-700, -420], [320, TOUCH], go("Shared"), font=56),
     ])
+
+
+SHARED_ROWS = 5
+
+
+def shared_levels():
+    """The shared levels opened from links, newest first, each with medals of its own."""
+    p = "Canvas/Shared"
+    rows = []
+    for i in range(1, SHARED_ROWS + 1):
+        y = 410 - 150 * i
+        rows.append(text("Row%d" % i, "", 48, [-150, y], [900, 100], WHITE, "left"))
+        b = button(p + "/Play%d" % i, "Play", [520, y], [240, TOUCH], [bind(p, "SharedLevelsList", "Play%d" % i)],
+                   font=48)
+        rows.append(b)
+    return node("Shared", [full_rect(), {"type": "SharedLevelsList", "rows": [p + "/Row%d" % i for i in range(1, SHARED_ROWS + 1)],
+                                         "playButtons": [p + "/Play%d" % i for i in range(1, SHARED_ROWS + 1)],
+                                         "empty": p + "/Empty"}], [
+        background(),
+        text("Title", "Shared levels", 90, [0, 440], [1000, 120], GOLD),
+        text("Empty", "Levels opened from links come here, with their own medals.", 44, [0, 100], [1500, 90]),
+    ] + rows + [
+        button(p + "/Back", "Back", [-760, 440], [280, TOUCH], [show(p, False), show("Canvas/Home", True)]),
+    ], active=False)
+
+
+def create(path):
+    """The level editor's entry, in the corner: the exit animation, then the editor."""
+    b = button(path, "Create", [700, -420], [320, TOUCH],
+               [bind("Transicion/Overlay", "Transicion", "AnimacionSalir"),
+                bind(path, "CargarEditor", "Cargar")], font=56)
+    b["components"].append({"type": "CargarEditor"})
+    return b
 
 
 def main_menu():
@@ -317,7 +352,8 @@ def main_menu():
             clicks(),
             # MenuArrival: an addition, for the pause panel's Levels.
             node("Canvas", [{"type": "Canvas"}, {"type": "MenuArrival", "home": "Canvas/Home"}],
-                 [level_select(), home(), options(), stats_panel("Canvas", "Stats", False)]),
+                 [level_select(), home(), options(), stats_panel("Canvas", "Stats", False),
+                  shared_levels()]),
             transition(),
         ],
     }

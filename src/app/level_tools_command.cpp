@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,7 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/link_command.h"
 #include "leveltools/check.h"
+#include "links/level_link.h"
 #include "leveltools/parallel.h"
 #include "leveltools/picture.h"
 #include "leveltools/solve.h"
@@ -24,7 +27,7 @@ namespace {
 const char* kSolveUsage =
     "usage: bankshot solve LEVEL [--shots N] [--jobs J] [--budget SECONDS] [--out FILE]\n";
 const char* kCheckUsage =
-    "usage: bankshot check [LEVEL...] [--jobs J] [--table] [--solution FILE]\n"
+    "usage: bankshot check [LEVEL|LINK...] [--jobs J] [--table] [--solution FILE]\n"
     "                      [--every-seed] [--owed FILE] [--needs FILE] [--rewrite]\n";
 
 std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -154,12 +157,24 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
       std::cerr << "\n";
     }
   }
+  // A level's link is checked with the proof it carries.
+  std::vector<std::unique_ptr<LinkFiles>> linkFiles;
+  std::vector<std::string> solutions;
   for (const std::string& a : args) {
     lt::LevelRef r;
     std::string err;
-    if (!lt::ResolveLevel(a, contentDir, &r, &err))
+    std::string arg = a, solution = o.solutionPath;
+    if (links::LinkKind(a)) {
+      linkFiles.push_back(std::make_unique<LinkFiles>());
+      if (!WriteLinkFiles(a, linkFiles.back().get(), &err))
+        return std::cerr << "bankshot check: " << err << "\n", 1;
+      arg = linkFiles.back()->level;
+      solution = linkFiles.back()->solution;
+    }
+    if (!lt::ResolveLevel(arg, contentDir, &r, &err))
       return std::cerr << "bankshot check: " << err << "\n", 1;
     levels.push_back(r);
+    solutions.push_back(solution);
   }
   if (!o.solutionPath.empty() && levels.size() != 1)
     return std::cerr << "bankshot check: --solution goes with one level\n", 2;
@@ -198,6 +213,7 @@ int RunCheckCommand(int argc, char** argv, const std::string& contentDir) {
   lt::ParallelFor(levels.size(), outer, [&](size_t k) {
     const size_t i = order[k];
     lt::CheckOptions mine = inner;
+    if (i < solutions.size() && !solutions[i].empty()) mine.solutionPath = solutions[i];
     if (auto it = owed.find(levels[i].label); it != owed.end()) mine.owed = it->second;
     if (auto it = needs.find(levels[i].label); it != needs.end()) mine.needs = it->second;
     results[i] = lt::CheckLevel(contentDir, levels[i], mine);

@@ -5,6 +5,8 @@
 #include "ads/register_ads.h"
 #include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
+#include "editor/editor.h"
+#include "links/shared_levels_list.h"
 #include "level/register_level.h"
 #include "menus/register_menus.h"
 #include "platform/data/registry.h"
@@ -21,5 +23,7 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterAdsComponents(registry);
   RegisterLevelComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterEditorComponents(registry);
+  RegisterSharedLevelsList(registry);
   RegisterAdditionsComponents(registry);
 }

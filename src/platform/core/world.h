@@ -116,6 +116,7 @@ class World {
   void SetSceneList(SceneList list) { sceneList_ = std::move(list); }
   const SceneList& sceneList() const { return sceneList_; }
   void SetSceneLoader(SceneLoaderFn fn) { sceneLoader_ = std::move(fn); }
+  const SceneLoaderFn& sceneLoader() const { return sceneLoader_; }
   // Both take effect at the end of the current frame. Unknown scenes log an error.
   void LoadScene(int buildIndex);
   void LoadScene(const std::string& name);

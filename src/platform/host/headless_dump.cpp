@@ -1,4 +1,5 @@
 #include "platform/host/headless_dump.h"
+#include "platform/storage/apart_pref_store.h"
 
 #include <cmath>
 #include <cstdio>
@@ -69,26 +70,29 @@ Json DumpHost(HeadlessHost& host) {
     if (!o->destroyed()) objects.push_back(DumpObject(*o, host.registry()));
   TidyFloats(objects);
 
-  Json ints = Json::object(), floats = Json::object();
-  for (const auto& [key, v] : host.prefs().Entries()) {
-    if (v.isFloat)
-      floats[key] = ShortestFloat(v.f);
-    else
-      ints[key] = v.i;
-  }
+  auto prefs = [](const std::map<std::string, PrefValue>& entries) {
+    Json ints = Json::object(), floats = Json::object();
+    for (const auto& [key, v] : entries) {
+      if (v.isFloat)
+        floats[key] = ShortestFloat(v.f);
+      else
+        ints[key] = v.i;
+    }
+    return Json{{"ints", ints}, {"floats", floats}};
+  };
   Json log = Json::array();
   for (const LogLine& l : host.log().Lines())
     log.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
 
   Json scene = {{"index", w.ActiveScene().buildIndex}, {"name", w.ActiveScene().name}};
-  Json dump = {{"scene", scene},
+  Json out = {{"scene", scene},
           {"time", ShortestFloat(w.NowPrecise())},
           {"frames", w.FrameCount()},
           {"steps", w.StepCount()},
           {"seed", host.options().seed},
           {"quitRequested", host.QuitRequested()},
           {"objects", objects},
-          {"prefs", {{"ints", ints}, {"floats", floats}}},
+          {"prefs", prefs(host.prefs().Entries())},
           {"log", log},
           {"sdks", FindSdks(w) ? FindSdks(w)->Describe() : Json(nullptr)},
           {"saving", DumpSaving(host)},
@@ -102,9 +106,11 @@ Json DumpHost(HeadlessHost& host) {
       else
         ints[key] = v.i;
     }
-    dump["additions"] = {{"ints", ints}, {"strings", strings}};
+    out["additions"] = {{"ints", ints}, {"strings", strings}};
   }
-  return dump;
+  // A shared level's writes, held apart from the store above (window and page only).
+  if (const ApartPrefStore* a = host.apartPrefs(); a && a->apart()) out["apart"] = prefs(a->held());
+  return out;
 }
 
 }  // namespace bs

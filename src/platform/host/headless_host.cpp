@@ -15,6 +15,7 @@
 #include "platform/services/reachability.h"
 #include "platform/services/replays.h"
 #include "platform/services/settings.h"
+#include "platform/storage/apart_pref_store.h"
 #include "platform/storage/additions_store.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/file_pref_store.h"
@@ -116,10 +117,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
   random_ = std::make_unique<Random>(options_.seed);
   net_ = std::make_unique<Reachability>(settings_.get());
   quit_ = std::make_unique<Quit>();
+  if (options_.keepSceneFilesApart) apart_ = std::make_unique<ApartPrefStore>(prefs_.get());
   haptics_ = std::make_unique<Haptics>();
   replays_ = std::make_unique<HostReplays>(options_, registerTypes_);
   Services s;
-  s.prefs = prefs_.get();
+  s.prefs = &gamePrefs();
   s.additions = additions_.get();
   s.log = log_.get();
   s.random = random_.get();
@@ -152,6 +154,14 @@ bool HeadlessHost::LoadContent(std::string* error) {
   for (const std::string& line : settingsErrors) log_->Error("settings: " + line);
   if (!options_.network.empty()) settings_->Set("network", options_.network);
   if (!bs::LoadContent(*world_, options_.contentDir, error)) return false;
+  if (apart_) {
+    // Set before the scene's objects are made, so not even their first reads see the records.
+    world_->SetSceneLoader([apart = apart_.get(), inner = world_->sceneLoader()](
+                               World& w, const SceneEntry& e, std::string* err) {
+      apart->SetApart(e.buildIndex == kSceneFileBuildIndex);
+      return inner(w, e, err);
+    });
+  }
   // The advert and consent services; the decision is kept only beside a lasting store.
   SdkOptions sdk;
   sdk.creativesFile = CreativesPath(options_.contentDir);
@@ -210,6 +220,11 @@ const SceneEntry* HeadlessHost::AddSceneFile(const std::string& path) {
   list.entries.push_back({kSceneFileBuildIndex, abs.stem().string(), abs.string()});
   world_->SetSceneList(std::move(list));
   return world_->sceneList().ByIndex(kSceneFileBuildIndex);
+}
+
+PrefStore& HeadlessHost::gamePrefs() {
+  if (apart_) return *apart_;
+  return *prefs_;
 }
 
 SdkHub* HeadlessHost::Sdks() {

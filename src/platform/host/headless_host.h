@@ -22,6 +22,7 @@ class Reachability;
 class Quit;
 class DataFolderLock;
 class SdkHub;
+class ApartPrefStore;
 class Haptics;
 class HostReplays;
 
@@ -45,6 +46,9 @@ struct HeadlessOptions {
   // answer in the same frames on the main loop: the level tools run thousands of hosts side
   // by side, and a thread started and stopped per host costs every other one.
   bool sdkThreads = true;
+  // Scenes played from a file outside the scene list (shared levels) keep what they write
+  // apart from the store: their records and statistics are dropped when the scene is left.
+  bool keepSceneFilesApart = false;
 };
 
 // The player's Back (Escape, the phone's back key): nothing while an advert or the consent
@@ -118,6 +122,11 @@ class HeadlessHost {
   const Registry& registry() const { return registry_; }
   Log& log() { return *log_; }
   PrefStore& prefs() { return *prefs_; }
+  // The store as the game sees it: the same one, or one keeping a shared level's writes apart.
+  PrefStore& gamePrefs();
+  // With keepSceneFilesApart: what the scene now playing has written, held apart.
+  const ApartPrefStore* apartPrefs() const { return apart_.get(); }
+  ApartPrefStore* apartPrefs() { return apart_.get(); }
   AdditionsStore& additions() { return *additions_; }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }
@@ -138,6 +147,7 @@ class HeadlessHost {
   std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<ApartPrefStore> apart_;
   std::unique_ptr<AdditionsStore> additions_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/render/atlas_file.h"
+#include "platform/render/zlib_stream.h"
 #include "platform/render/png.h"
 
 namespace bs {
@@ -219,6 +220,28 @@ bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPa
   if (!hash.empty() && PixelsHash(a.rgba) != hash)
     return fail("pixels are damaged (they do not match the check in " + regionsPath + ")");
   *out = std::move(a);
+  return true;
+}
+
+bool ZlibInflate(std::string_view bytes, size_t maxSize, std::string* out) {
+  if (bytes.size() < 6 || bytes.size() > 0x7fffffff || maxSize > 0x7ffffffe) return false;
+  // One byte more than allowed tells a stream that fits from one that does not.
+  std::string buf(maxSize + 1, '\0');
+  const int got = stbi_zlib_decode_buffer(buf.data(), static_cast<int>(buf.size()), bytes.data(),
+                                          static_cast<int>(bytes.size()));
+  if (got < 0 || static_cast<size_t>(got) > maxSize) return false;
+  buf.resize(static_cast<size_t>(got));
+  // stb does not read the stream's check; a damaged link must not pass for another level.
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : buf) {
+    a = (a + c) % 65521;
+    b = (b + a) % 65521;
+  }
+  const auto* end = reinterpret_cast<const unsigned char*>(bytes.data() + bytes.size() - 4);
+  const uint32_t want = (uint32_t(end[0]) << 24) | (uint32_t(end[1]) << 16) |
+                        (uint32_t(end[2]) << 8) | uint32_t(end[3]);
+  if (((b << 16) | a) != want) return false;
+  *out = std::move(buf);
   return true;
 }
 

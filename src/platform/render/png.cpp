@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/render/png.h"
+#include "platform/render/zlib_stream.h"
 #include "platform/storage/file_write.h"
 
 namespace bs {
@@ -41,6 +42,18 @@ bool Write(int width, int height, int channels, const uint8_t* pixels, const std
 }
 
 }  // namespace
+
+std::string ZlibCompress(std::string_view bytes) {
+  int len = 0;
+  // Quality is the length of the match chains searched: links are short, so search long.
+  unsigned char* z = stbi_zlib_compress(
+      reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
+      static_cast<int>(bytes.size()), &len, 32);
+  std::string out;
+  if (z) out.assign(reinterpret_cast<const char*>(z), static_cast<size_t>(len));
+  STBIW_FREE(z);
+  return out;
+}
 
 bool WriteRgbaPng(int width, int height, const uint8_t* rgba, const std::string& path,
                   std::string* error) {

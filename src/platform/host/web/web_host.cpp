@@ -53,6 +53,7 @@ struct WebGame {
   long touchId = -1;  // the finger that drives the pointer; later fingers are ignored
   bool mouseDown = false;
   std::string reply;  // what the last test-hook call returned
+  std::string linkNote;
 };
 
 WebGame* gGame = nullptr;
@@ -206,7 +207,9 @@ void Frame() {
 }  // namespace
 
 int RunWeb(int argc, char** argv, const std::string& contentDir,
-           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
+           const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
+           const std::string& startFile, const std::string& linkNote,
+           std::function<void(HeadlessHost&)> prepareHost) {
   std::vector<char*> args;
   std::string dataFlag = "--data-dir", dataDir = "/data";
   args.push_back(dataFlag.data());
@@ -237,6 +240,8 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     }
   }
   TakeStoreReport(&options);
+  if (!startFile.empty()) options.scene = startFile;
+  options.prepareHost = std::move(prepareHost);
   bs_web_mark("main");
   // Each start-up step is marked on the page's timeline, for the browser test's figures.
   ArtMakers timed = art;
@@ -253,6 +258,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     options.height = pageH;
   }
   gGame = new WebGame;
+  gGame->linkNote = linkNote;
   gGame->canvasW = options.width;
   gGame->canvasH = options.height;
   gGame->session = std::make_unique<WindowSession>(options, contentDir, registerTypes, timed);
@@ -328,6 +334,7 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["ended"] = gGame->ended;
   j["hidden"] = gGame->hidden;
   j["soundReady"] = gGame->soundReady;
+  j["link"] = gGame->linkNote;
   j["music"] = {{"track", gGame->session->musicTrack()},
                 {"streamed", gGame->session->musicStreamed()}};
   j["notice"] = gGame->session->NoticeText();

@@ -84,5 +84,15 @@ Module['preRun'].push(function () {
       if (value) args.push(value);
     }
   });
+  // A shared level or a replay comes in the fragment, which no server ever sees. The game
+  // reads it as untrusted text; here it need only look like one.
+  var hash = typeof location !== 'undefined' ? location.hash : '';
+  if (hash && hash !== '#') {
+    if (/^#[LR][0-9]{1,4}\.[A-Za-z0-9_=-]{1,49152}$/.test(hash)) {
+      args.push('--link', hash.slice(1));
+    } else {
+      console.warn('bankshot: the address\'s fragment is not a link of this game; left out');
+    }
+  }
   Module['arguments'] = args;
 })();

@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/storage/pref_store.h"
 
 namespace bs {
+
+class HeadlessHost;
 
 // `bankshot play` options (docs/window.md).
 struct PlayOptions {
@@ -25,6 +28,9 @@ struct PlayOptions {
   bool debugLines = false;
   bool fullscreen = false;
   int width = 1280, height = 720;
+  // Called with the host once it is made, before the first scene: the game's own additions
+  // (a shared level's medals) hook in here.
+  std::function<void(HeadlessHost&)> prepareHost;
   // Not from the command line: what a host that keeps the data folder elsewhere (the page)
   // found reading it back (HeadlessOptions has the same).
   SaveProblem savedGameUnread;

@@ -1,4 +1,5 @@
 #include "platform/host/window/window_host.h"
+#include "platform/storage/apart_pref_store.h"
 
 #define GLFW_INCLUDE_ES2
 #include <GLFW/glfw3.h>
@@ -154,6 +155,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
   ho.contentDir = contentDir_;
   // A scripted run never touches the player's saved games unless it is asked to.
   ho.useFileStore = options_.haveDataDir || !options_.FixedStep();
+  ho.keepSceneFilesApart = true;
   ho.dataDir = options_.dataDir;
   ho.savedGameUnread = options_.savedGameUnread;
   ho.savedGameSetAside = options_.savedGameSetAside;
@@ -168,6 +170,7 @@ bool WindowSession::Open(std::string* error, bool visible) {
                                          : std::string();
   host_ = std::make_unique<HeadlessHost>(ho, registerTypes_);
   if (!host_->LoadContent(error)) return false;
+  if (options_.prepareHost) options_.prepareHost(*host_);
   Phase("content");
 
   // The host attaches the advert and consent services; the window draws their overlays.
@@ -352,6 +355,15 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
     recorder_.reset();
   }
   if (host_) {
+    // A shared level's own record and counts are dropped, never saved: say what they were.
+    if (const ApartPrefStore* apart = host_->apartPrefs(); apart && !apart->lastHeld().empty()) {
+      std::string held;
+      for (const auto& [key, v] : apart->lastHeld())
+        held += (held.empty() ? "" : ", ") + key + "=" +
+                (v.isFloat ? std::to_string(v.f) : std::to_string(v.i));
+      std::fprintf(stderr, "bankshot play: the level played from a file kept apart: %s\n",
+                   held.c_str());
+    }
     host_->Flush();
     TellSaving();
     const SaveProblem saving = host_->SavingProblem();
@@ -446,9 +458,11 @@ void WindowSession::OnMouseButton(int button, int action) {
 void WindowSession::OnCursor(double x, double y) { mouse_.OnMove(CursorToFramebuffer(x, y)); }
 
 int RunWindow(int argc, char** argv, const std::string& contentDir,
-              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art) {
+              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
+              std::function<void(HeadlessHost&)> prepareHost) {
   PlayOptions options;
   const std::string bad = ParsePlayArgs(argc, argv, &options);
+  options.prepareHost = std::move(prepareHost);
   if (bad == "help") {
     std::cout << kPlayUsage;
     return 0;

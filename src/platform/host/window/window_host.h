@@ -137,7 +137,9 @@ class WindowSession {
 };
 
 // `bankshot play`; argv starts after "play". Returns the process exit code.
+// `prepareHost` as PlayOptions::prepareHost.
 int RunWindow(int argc, char** argv, const std::string& contentDir,
-              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art);
+              const std::function<void(Registry&)>& registerTypes, const ArtMakers& art,
+              std::function<void(HeadlessHost&)> prepareHost = {});
 
 }  // namespace bs
