@@ -130,7 +130,9 @@ TEST_P(PauseLeaves, AsNeitherAWinNorALoss) {
   }
   EXPECT_EQ(w().ActiveScene().name, c.scene);
   EXPECT_FALSE(w().Paused());
-  if (std::string(c.scene) == "MainMenu") EXPECT_EQ(!Active("Canvas/Home"), c.levelSelect);
+  if (std::string(c.scene) == "MainMenu") {
+    EXPECT_EQ(!Active("Canvas/Home"), c.levelSelect);
+  }
   if (std::string(c.scene) == "Level9") {
     EXPECT_EQ(gCon().disparos, 0);  // a fresh visit
     EXPECT_FALSE(Active("Additions/PausePanel"));

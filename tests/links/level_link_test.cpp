@@ -110,7 +110,9 @@ TEST(LevelLink, LevelsProofsAndReplaysComeBackAsTheyWent) {
     links::ReplayLink back;
     ASSERT_TRUE(links::DecodeReplayLink(links::EncodeReplayLink(r), &back, &err)) << err;
     EXPECT_EQ(back.levelNumber, number);
-    if (!number) EXPECT_TRUE(back.level == r.level);
+    if (!number) {
+      EXPECT_TRUE(back.level == r.level);
+    }
     EXPECT_EQ(back.seed, r.seed);
     ExpectSameEvents(back.events, r.events);
   }
