@@ -38,13 +38,14 @@ LEVELS = {
               walk=Walk((-8, 2.5), (-8, -4), (-1, -4), 4, pads=[(-6, 1, 1.6, 1.6)]),
               walls=[Wall(-3, 0, 0.5, 5), Wall(3, 0.5, 6, 0.4), Wall(6, -3.5, 0.5, 3.25)],
               enemies=[sentry(4, 3.5, 90), sentry(8, 0.4, 0), sentry(1, -1.5, 270)]),
-    56: Level(6, "the press on the pad is a shot as well: put the pad between the gunman and "
-                 "the enemy, and the walk and the kill are one press; three shots for three leave "
-                 "none to spare.",
-              player=(-7, -1), ammo=3, bounces=1,
+    56: Level(6, "the press on the pad is a shot as well, and it kills; from the end of the walk "
+                 "a post and a shelf hide the other two, so each is a bank away; three shots for "
+                 "three leave none to spare.",
+              player=(-7, -1), ammo=3, bounces=3,
               walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, -0.2, 1.6, 1.6)]),
-              walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8)],
-              enemies=[sentry(1, -0.65, 90), sentry(6, -4, 180, react=1.5), sentry(6, 3, 90)]),
+              walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8), Wall(4.5, -3.3, 0.5, 3.65),
+                     Wall(6, 1, 3.5, 0.4)],
+              enemies=[sentry(1, -0.65, 90), sentry(7, -4, 180, react=1.5), sentry(6, 3, 90)]),
     57: Level(6, "a slow walk past a patrol: the start sees nobody; shoot the guard who watches "
                  "the end of the walk on the way, then wait there for the patrol to cross the line "
                  "to the far enemy.",
@@ -86,7 +87,7 @@ NEEDS = {
     53: ["walk", "multi", "bank:1"],
     54: ["walk", "bank:1"],
     55: ["walk", "multi"],
-    56: ["walk"],
+    56: ["walk", "bank:2"],
     57: ["walk", "multi"],
     58: ["box", "walk"],
     59: ["walk", "moving"],
