@@ -46,13 +46,16 @@ LEVELS = {
               walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8), Wall(4.5, -3.3, 0.5, 3.65),
                      Wall(6, 1, 3.5, 0.4)],
               enemies=[sentry(1, -0.65, 90), sentry(7, -4, 180, react=1.5), sentry(6, 3, 90)]),
-    57: Level(6, "a slow walk past a patrol: the start sees nobody; shoot the guard who watches "
-                 "the end of the walk on the way, then wait there for the patrol to cross the line "
-                 "to the far enemy.",
-              player=(-7, -4), ammo=4, bounces=1,
-              walk=Walk((-7, -4), (-1, -4), (-1, 2), 2, pads=[(-8, -1.5, 1.6, 1.6)]),
-              walls=[Wall(2, -1.5, 0.5, 7.25), Wall(-6.5, 0.5, 3, 0.4)],
-              enemies=[patrol((5, 3.5), (5, -3.5), 2), sentry(8, 4, 90), sentry(-6, 2.2, 0)]),
+    57: Level(6, "walled in at the start, a slow walk past a patrol: from the second leg one "
+                 "bullet climbs over the wall off the ceiling, takes the patrol on its way down and "
+                 "the guard behind the post off the floor; then the guard who watches the end of "
+                 "the walk, off the wall.",
+              player=(-7, -4), ammo=4, bounces=3,
+              walk=Walk((-7, -4), (-1, -4), (-1, 2), 2, pads=[(-8.3, -2.4, 1.0, 0.9)]),
+              walls=[Wall(2, -1.5, 0.5, 7.25), Wall(-6.5, 0.5, 3, 0.4),
+                     Wall(-6.875, -1.2, 5.25, 0.4), Wall(-4.5, -2.1, 0.5, 1.8),
+                     Wall(7.2, 4.41, 0.4, 1.43)],
+              enemies=[patrol((5, 3.5), (5, -3.5), 2), sentry(8.3, 4.2, 270), sentry(-6, 2.2, 0)]),
     58: Level(6, "one shot, and a box seen only from the end of the walk.",
               player=(-8, 2.5), ammo=2, bounces=1,
               walk=Walk((-8, 2.5), (-3, 2.5), (-3, -2), 4, pads=[(-8, 0, 1.6, 1.6)]),
@@ -88,7 +91,7 @@ NEEDS = {
     54: ["walk", "bank:1"],
     55: ["walk", "multi"],
     56: ["walk", "bank:2"],
-    57: ["walk", "multi"],
+    57: ["walk", "multi", "bank:2"],
     58: ["box", "walk"],
     59: ["walk", "moving"],
     60: ["walk"],
