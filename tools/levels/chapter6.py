@@ -56,12 +56,15 @@ LEVELS = {
                      Wall(-6.875, -1.2, 5.25, 0.4), Wall(-4.5, -2.1, 0.5, 1.8),
                      Wall(7.2, 4.41, 0.4, 1.43)],
               enemies=[patrol((5, 3.5), (5, -3.5), 2), sentry(8.3, 4.2, 270), sentry(-6, 2.2, 0)]),
-    58: Level(6, "one shot, and a box seen only from the end of the walk.",
-              player=(-8, 2.5), ammo=2, bounces=1,
+    58: Level(6, "two shots for three, the pad press one of them, and a box in a pocket whose "
+                 "slot only the lower end of the walk sees: the press takes the first, the box pays "
+                 "for the rest, and the one over the wall is a bank off the floor.",
+              player=(-8, 2.5), ammo=2, bounces=2,
               walk=Walk((-8, 2.5), (-3, 2.5), (-3, -2), 4, pads=[(-8, 0, 1.6, 1.6)]),
-              walls=[Wall(0, 0.75, 0.5, 4.5), Wall(4, -2, 4, 0.4)],
-              enemies=[sentry(-7, -4, 270), sentry(5, -2.8, 0), sentry(6, 3.5, 90)],
-              boxes=[Box(3, -4)]),
+              walls=[Wall(0, 0.9, 0.5, 4.8), Wall(6.25, -2, 6.5, 0.4), Wall(3.2, -4.3125, 0.4, 1.625),
+                     Wall(-5.5, 0, 0.4, 2)],
+              enemies=[sentry(-7, -4, 270), sentry(8.5, -1, 90), sentry(6, 3.5, 90)],
+              boxes=[Box(7, -4)]),
     59: Level(6, "walk out from behind a turning bar: from the end of the walk the bar opens "
                  "and closes the line to two enemies in turn.",
               player=(-8, -3.5), ammo=4, bounces=1,
@@ -92,7 +95,7 @@ NEEDS = {
     55: ["walk", "multi"],
     56: ["walk", "bank:2"],
     57: ["walk", "multi", "bank:2"],
-    58: ["box", "walk"],
+    58: ["box", "walk", "bank:1"],
     59: ["walk", "moving"],
     60: ["walk"],
 }
