@@ -72,15 +72,17 @@ LEVELS = {
               walls=[Wall(-6, -1.6, 2, 0.4), Wall(-7.1, -3.2625, 0.4, 3.725), Wall(5, 3.5, 0.5, 3.25)],
               rotors=[Rotor(1, 0, 3, 0.42, 45)],
               enemies=[sentry(6, 0.5, 0), sentry(7.5, 1.6, 90), sentry(4, -4, 270)]),
-    60: Level(6, "the chapter's test: a long walk, a guard watching its start and one watching "
-                 "its second leg, a patrol and a sleeper; the first guard shows only from the foot "
-                 "of the walk, and the second sees every shot fired from his leg.",
-              player=(-8, -4), ammo=5, bounces=1,
+    60: Level(6, "the chapter's test: a guard watches the start, so the first shot is his, off "
+                 "the floor, before the pad; at the walk's end posts hide the two on the right from "
+                 "every straight line, and one bullet off the ceiling and the floor takes two of "
+                 "the three there.",
+              player=(-8, -4), ammo=5, bounces=3,
               walk=Walk((-8, -4), (-8, 2), (-3, 2), 3, pads=[(-6, -4, 1.6, 1.6)]),
               walls=[Wall(-6, -1, 0.5, 4), Wall(0, -3, 0.5, 4.25), Wall(4, 2.5, 4, 0.4),
-                     Wall(-3, -1.5, 5.5, 0.4)],
+                     Wall(-3, -1.5, 5.5, 0.4), Wall(5.5, 1.65, 0.4, 1.3),
+                     Wall(6.5, 4.1625, 0.4, 1.925)],
               enemies=[sentry(7, 2, 180, vision=16, react=2), sentry(-1.5, -4.2, 180, vision=8),
-                       patrol((3, -4), (3, 0.5), 2), sentry(7.5, 4.2, 90)],
+                       patrol((3, -4), (3, 0.5), 1), sentry(7.5, 4.2, 90)],
               enemy_bounces=1),
 }
 
@@ -97,5 +99,5 @@ NEEDS = {
     57: ["walk", "multi", "bank:2"],
     58: ["box", "walk", "bank:1"],
     59: ["walk", "moving"],
-    60: ["walk"],
+    60: ["walk", "multi", "bank:2"],
 }
