@@ -158,7 +158,12 @@ def stats_panel(base, name, active):
         rows.append(text(field, "0", 48, [400, y], [300, 64], WHITE, "right"))
         fields[field] = path + "/Panel/" + field
     rows.insert(0, text("Title", "STATISTICS", 76, [0, 380], [1000, 100], GOLD))
-    rows.append(button(path + "/Panel/Back", "Main menu", [0, -380], [460, TOUCH],
+    # An addition: hints are counted in the additions store, not in the statistics keys.
+    rows.append(text("hintsUsedCaption", "Hints used", 44, [-150, -306], [760, 60], PALE, "left"))
+    hints = text("hintsUsedText", "0", 48, [400, -306], [300, 60], WHITE, "right")
+    hints["components"].append({"type": "HintsUsedText", "label": path + "/Panel/hintsUsedText"})
+    rows.append(hints)
+    rows.append(button(path + "/Panel/Back", "Main menu", [0, -420], [460, TOUCH],
                        leave("FinalStats", "StartLoadMainMenu", path), font=52))
     return node(name, [full_rect(), {"type": "AudioSource"}, fields],
                 [background(), node("Panel", panel([1300, 1000]), rows)], active=active)
@@ -257,17 +262,23 @@ def options():
             button(p + "/Confirm/Panel/No", "Keep", [200, -110], [340, TOUCH],
                    [show(p + "/Confirm", False)], font=52),
         ])], active=False)
+    # An addition: the vibration switch, kept in the additions store.
+    vibration = button(p + "/Panel/Vibration", "Vibration: On", [0, -110], [600, TOUCH],
+                       [bind(p + "/Panel/Vibration", "VibrationToggle", "Toggle")], font=52)
+    vibration["components"].insert(3, {"type": "VibrationToggle",
+                                        "label": p + "/Panel/Vibration/Label"})
     return node("Options", [full_rect()], [
         background(),
-        node("Panel", panel([1300, 960]), [
+        node("Panel", panel([1300, 1040]), [
             text("Title", "OPTIONS", 76, [0, 385], [1000, 100], GOLD),
             text("MusicLabel", "Music", 52, [-420, 230], [300, 70], PALE, "left"),
             music,
             text("SoundLabel", "Sound", 52, [-420, 60], [300, 70], PALE, "left"),
             slider("SoundSlider", [150, 60]),
-            button(p + "/Panel/Erase", "Erase all data", [0, -115], [600, TOUCH],
+            vibration,
+            button(p + "/Panel/Erase", "Erase all data", [0, -275], [600, TOUCH],
                    [show(p + "/Confirm", True)], font=52),
-            button(p + "/Panel/Back", "Back", [0, -295], [380, TOUCH],
+            button(p + "/Panel/Back", "Back", [0, -440], [380, TOUCH],
                    [show(p, False), show("Canvas/Home", True)], font=52),
         ]),
         confirm,
@@ -304,7 +315,8 @@ def main_menu():
                             "soundSlider": "Canvas/Options/Panel/SoundSlider"}],
                  comment="Always active: the sound volume is stored at every frame of the menu."),
             clicks(),
-            node("Canvas", [{"type": "Canvas"}],
+            # MenuArrival: an addition, for the pause panel's Levels.
+            node("Canvas", [{"type": "Canvas"}, {"type": "MenuArrival", "home": "Canvas/Home"}],
                  [level_select(), home(), options(), stats_panel("Canvas", "Stats", False)]),
             transition(),
         ],

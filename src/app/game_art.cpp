@@ -25,8 +25,18 @@ ArtMakers GameArtMakers(const std::string& bakedDir) {
     };
   }
   m.font = [bakedDir](Font& f, std::string* error) {
-    return bakedDir.empty() ? f.Load(art::kGameFontPath, error)
-                            : f.LoadBaked(bakedDir + "/font.bin", error);
+    if (bakedDir.empty()) return f.Load(art::kGameFontPath, error);
+    std::string why;
+    if (f.LoadBaked(bakedDir + "/font.bin", &why)) return true;
+      // The page has no font file to fall back on; the window has the installed one.
+#ifdef __EMSCRIPTEN__
+    if (error) *error = why;
+    return false;
+#else
+    std::fprintf(stderr, "bankshot: %s; baking the glyphs from the font instead\n", why.c_str());
+    f = Font{};
+    return f.Load(art::kGameFontPath, error);
+#endif
   };
   m.sounds = [] {
     auto effects = std::make_shared<std::vector<std::function<PcmClip()>>>(art::GameSoundMakers());

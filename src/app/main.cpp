@@ -26,7 +26,8 @@ const char* kUsage =
     "       bankshot picture LEVEL OUT.png [...]  draw a level with its solution's paths\n"
     "       bankshot art-dump DIR      write the sprites, glyphs and sounds to files\n"
     "       bankshot --help\n"
-    "BANKSHOT_CONTENT_DIR (environment) picks another content folder.\n";
+    "BANKSHOT_CONTENT_DIR (environment) picks another content folder, BANKSHOT_BAKED_DIR\n"
+    "another folder of the sprites and glyphs made at build time.\n";
 
 std::string ContentDir() {
   const char* env = std::getenv("BANKSHOT_CONTENT_DIR");
@@ -35,13 +36,12 @@ std::string ContentDir() {
 }
 
 #ifdef BANKSHOT_RUN_WINDOW
-// The atlas and glyphs made at build time, when the build made them; else they are painted.
+// The atlas and glyphs made at build time; when they are missing or damaged the game says
+// so and paints and bakes them itself.
 std::string BakedDir() {
 #ifdef BANKSHOT_BAKED_DIR
-  const std::string dir = BANKSHOT_BAKED_DIR;
-  for (const char* f : {"/atlas.pixels", "/atlas.json", "/font.bin"})
-    if (!std::ifstream(dir + f)) return "";
-  return dir;
+  const char* env = std::getenv("BANKSHOT_BAKED_DIR");
+  return env && *env ? env : BANKSHOT_BAKED_DIR;
 #else
   return "";
 #endif

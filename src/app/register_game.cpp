@@ -1,6 +1,7 @@
 #include "app/register_game.h"
 
 #include "actors/register_actors.h"
+#include "additions/register_additions.h"
 #include "ads/register_ads.h"
 #include "audio/register_audio_game.h"
 #include "audio/sound_control.h"
@@ -20,4 +21,5 @@ void RegisterGameComponents(bs::Registry& registry) {
   RegisterAdsComponents(registry);
   RegisterLevelComponents(registry);
   RegisterMenuComponents(registry);
+  RegisterAdditionsComponents(registry);
 }

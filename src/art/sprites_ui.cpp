@@ -17,7 +17,9 @@ Canvas Square(int side) { return Canvas(side, side, kWorldPpu); }
 // lower without the lip so the press reads as movement.
 enum class Press { kUp, kDown, kOff };
 
-void Button(AtlasBuilder& out, const char* name, Press state) {
+// With `pauseBars` the face carries the pause sign and the sprite is a plain one (no 9-slice):
+// the HUD's button is drawn as one quad, not a button and an icon over it.
+void Button(AtlasBuilder& out, const char* name, Press state, bool pauseBars = false) {
   constexpr int kSide = 96;
   Canvas c = Square(kSide);
   float half = (kSide * 0.5f - 3) * kPx, radius = 22 * kPx, lip = 7 * kPx;
@@ -43,6 +45,15 @@ void Button(AtlasBuilder& out, const char* name, Press state) {
         return Meet(faceSd(p), -SdBox(p - P{0, cy - 3 * kPx}, half, hh, radius));
       },
       rim);
+  if (pauseBars) {
+    auto bars = [=](P p) {
+      return Union(SdBox(p - P{-0.1f, cy}, 0.05f, 0.17f, 0.02f),
+                   SdBox(p - P{0.1f, cy}, 0.05f, 0.17f, 0.02f));
+    };
+    c.Fill(bars, Hex(0xffffff), kInk, 3 * kPx);
+    out.Add(name, c);
+    return;
+  }
   if (state == Press::kOff) {
     Canvas faded = Square(kSide);
     // Disabled buttons are see-through as well as grey.
@@ -193,12 +204,55 @@ void BulletIcon(AtlasBuilder& out) {
   out.Add("bullet_icon", c);
 }
 
+void BounceIcon(AtlasBuilder& out) {
+  // A bullet's path coming down onto a wall and leaving it: what the HUD's figure counts.
+  Canvas c = Square(64);
+  auto wall = [](P p) { return SdBox(p - P{0, -0.24f}, 0.3f, 0.045f, 0.015f); };
+  auto path = [](P p) {
+    return Union(SdCapsule(p, P{-0.24f, 0.22f}, P{0, -0.17f}, 0.035f),
+                 SdCapsule(p, P{0, -0.17f}, P{0.24f, 0.22f}, 0.035f));
+  };
+  c.Fill(wall, Hex(0xdde3ea), kInk, 3 * kPx);
+  c.Fill(path, kYellow, kInk, 3 * kPx);
+  c.Fill([](P p) { return SdCircle(p - P{0.24f, 0.22f}, 0.07f); }, Hex(0xfff4b0), kInk, 3 * kPx);
+  out.Add("bounce_icon", c);
+}
+
+void HintDot(AtlasBuilder& out) {
+  // One dot of a hint's path: pale with a dark ring, faint by its tint, seen on any floor.
+  Canvas c = Square(24);
+  c.Fill([](P p) { return SdCircle(p, 0.07f); }, Hex(0xfffbe8), kInk, 3 * kPx);
+  out.Add("hint_dot", c);
+}
+
+void Hand(AtlasBuilder& out) {
+  // A pointing hand seen from above; the fingertip is the sprite's centre, where it touches.
+  Canvas c = Square(128);
+  auto finger = [](P p) { return SdCapsule(p, P{0, -0.04f}, P{0, -0.3f}, 0.075f); };
+  auto palm = [](P p) { return SdBox(p - P{0.07f, -0.43f}, 0.16f, 0.15f, 0.08f); };
+  auto thumb = [](P p) { return SdCapsule(p, P{-0.1f, -0.36f}, P{-0.2f, -0.24f}, 0.055f); };
+  auto folded = [](P p) {
+    float f = 1e9f;
+    for (int i = 0; i < 3; ++i)
+      f = Union(f, SdCapsule(p, P{0.08f + 0.07f * i, -0.3f}, P{0.08f + 0.07f * i, -0.36f}, 0.05f));
+    return f;
+  };
+  auto all = [&](P p) { return Union(Union(finger(p), palm(p)), Union(thumb(p), folded(p))); };
+  c.Shadow(all, {0.03f, -0.04f}, 0.04f, 0.45f);
+  c.Fill(all, kSkin, kInk, 4 * kPx);
+  c.Fill([&](P p) { return std::fabs(folded(p)) - 1.5f * kPx; }, Shade(kSkin, 0.7f));
+  c.Fill([](P p) { return SdCircle(p - P{0, -0.06f}, 0.035f); }, WithAlpha(Hex(0xffffff), 0.6f));
+  out.Add("hand", c);
+}
+
 }  // namespace
 
 void PaintInterface(AtlasBuilder& out) {
   Button(out, "button", Press::kUp);
   Button(out, "button_pressed", Press::kDown);
   Button(out, "button_disabled", Press::kOff);
+  Button(out, "button_pause", Press::kUp, true);
+  Button(out, "button_pause_pressed", Press::kDown, true);
   Panel(out);
   Arrow(out, "arrow_left", 1);
   Arrow(out, "arrow_right", -1);
@@ -208,6 +262,9 @@ void PaintInterface(AtlasBuilder& out) {
   Medal(out, false);
   MedalSlot(out);
   BulletIcon(out);
+  BounceIcon(out);
+  Hand(out);
+  HintDot(out);
 }
 
 }  // namespace bs::art

@@ -187,12 +187,13 @@ void Obstacle(AtlasBuilder& out) {
 }
 
 void Laser(AtlasBuilder& out) {
-  // Cross-section of the aiming beam; stretch it along x.
+  // Cross-section of the aiming beam, stretched along x: a hot white core in red, inside a dark
+  // edge so that it reads on pale walls and dark floors alike.
   constexpr int kW = 8, kH = 16;
   Canvas c(kW, kH, kWorldPpu);
-  c.Glow([](P p) { return std::fabs(p.y) - 0.008f; }, 0.07f, WithAlpha(Hex(0xff2a2a), 0.7f));
-  c.Fill([](P p) { return std::fabs(p.y) - 0.012f; }, Hex(0xff5a4a));
-  c.Fill([](P p) { return std::fabs(p.y) - 0.004f; }, Hex(0xffd8d0));
+  c.Fill([](P p) { return std::fabs(p.y) - 0.062f; }, WithAlpha(Hex(0x1a0404), 0.9f));
+  c.Fill([](P p) { return std::fabs(p.y) - 0.045f; }, Hex(0xff3a2a));
+  c.Fill([](P p) { return std::fabs(p.y) - 0.024f; }, Hex(0xfff2dc));
   out.Add("laser", c, 0, Edge::kWrap);
 }
 

@@ -84,7 +84,12 @@ bool Inside(const Box& a, float minX, float maxX, float minY, float maxY) {
   return lo >= minY && hi <= maxY;
 }
 
-static bool InView(bs::Vec2 p) { return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f; }
+bool InHudBay(bs::Vec2 p) { return p.x < -4.2f && p.y > 3.45f; }
+
+// On the screen and off the HUD panel.
+static bool InView(bs::Vec2 p) {
+  return std::fabs(p.x) < 9.8f && std::fabs(p.y) < 5.5f && !InHudBay(p);
+}
 
 // A point to press for a shot at `angle` from `from`: far enough for a fine angle, on the
 // screen, and off every walking pad (a press there would start the walk).

@@ -61,6 +61,9 @@ struct LevelInfo {
 // A point to press for a shot at `angle` degrees from `from`: far enough for a fine angle, on
 // the screen, and off every walking pad (a press there would start the walk).
 bool AimPoint(const LevelInfo& in, bs::Vec2 from, double angle, bs::Vec2* out);
+// Under the HUD panel, whose pause button takes a press for itself: a finger aims elsewhere
+// along the same line.
+bool InHudBay(bs::Vec2 p);
 
 // A level's world held open after its first frame (and after `events` up to `until`), with
 // its ray casts for tracing shots.

@@ -291,7 +291,11 @@ RunResult RunLevel(const std::string& contentDir, const LevelRef& level, const R
 
   int live = observe();
   const double start = w.NowPrecise() - spec.frameDt;
-  while (w.NowPrecise() - start < spec.maxSeconds && !host.QuitRequested()) {
+  // Frames are counted too: a press on the pause button stops the clock, and the run must end.
+  const long maxFrames = static_cast<long>(spec.maxSeconds / spec.frameDt) + 2;
+  for (long frame = 0;
+       frame < maxFrames && w.NowPrecise() - start < spec.maxSeconds && !host.QuitRequested();
+       ++frame) {
     host.RunFrame();
     live = observe();
     const double now = w.NowPrecise() - start;

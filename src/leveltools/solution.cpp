@@ -1,9 +1,11 @@
 #include "leveltools/solution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 
+#include "leveltools/level_info.h"
 #include "platform/services/json_text.h"
 #include "platform/storage/file_write.h"
 
@@ -48,8 +50,12 @@ std::vector<bs::InputEvent> TurnShot(const std::vector<bs::InputEvent>& events, 
     bs::InputEvent& e = out[i];
     if (!e.hasPosition || !e.worldPosition) continue;
     const double dx = e.position.x - c.x, dy = e.position.y - c.y;
-    e.position = {static_cast<float>(c.x + dx * cs - dy * sn),
-                  static_cast<float>(c.y + dx * sn + dy * cs)};
+    const double tx = dx * cs - dy * sn, ty = dx * sn + dy * cs;
+    e.position = {static_cast<float>(c.x + tx), static_cast<float>(c.y + ty)};
+    // A turn that lands on the HUD panel is pressed nearer along the same line.
+    const double len = std::hypot(tx, ty);
+    for (double k = 1; InHudBay(e.position) && k * len > 1.0; k -= 0.25 / std::max(len, 1.0))
+      e.position = {static_cast<float>(c.x + tx * k), static_cast<float>(c.y + ty * k)};
   }
   return out;
 }

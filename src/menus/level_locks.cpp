@@ -33,7 +33,8 @@ void LevelLocks::OnFirstFrame() {
 void LevelLocks::OnFrame() {
   if (!manager) return;
   ShowLooks();
-  const bs::PointerState& p = world().pointer();
+  // The UI's reading: a press on a tile, locked or not, is kept from the world behind.
+  const bs::PointerState& p = world().uiPointer();
   auto under = [&] {
     return LevelUnder(bs::UiRaycast(world(), p.screenPosition, p.screenWidth, p.screenHeight));
   };

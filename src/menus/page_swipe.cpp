@@ -20,7 +20,8 @@ bool IsUnder(const bs::Object* o, const bs::Object& root) {
 
 void PageSwipe::OnFrame() {
   bs::World& w = world();
-  const bs::PointerState& p = w.pointer();
+  // The UI's reading: a drag that starts on a tile is the tile's press to the world behind.
+  const bs::PointerState& p = w.uiPointer();
   if (p.pressedThisFrame) {
     // Only a drag that starts on this screen, not on a page shown over it.
     tracking = IsUnder(bs::UiRaycast(w, p.screenPosition, p.screenWidth, p.screenHeight), object());

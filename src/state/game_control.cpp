@@ -6,6 +6,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/services/reachability.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 #include "state/pref_keys.h"
 
@@ -54,6 +55,7 @@ void GameControl::CargarUltimoNivelJugado() {
 
 void GameControl::BorrarDatos() {
   services().prefs->DeleteAll();
+  if (services().additions) services().additions->DeleteAll();
   erasing_ = true;
   ScheduleCall("CargarMainMenu", 1.2f);
 }

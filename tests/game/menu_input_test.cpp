@@ -78,10 +78,11 @@ TEST_F(MenuInput, EraseAllLeavesNoVolumeBehindAndTheSlidersShowTheDefault) {
   Press("Canvas/Options/Panel/Erase");
   Press("Canvas/Options/Confirm/Panel/Yes");
   // The menu comes again once the fade is over; the store is written as it loads.
-  Object* oldCamera = world().FindByPath("Main Camera");
-  for (int i = 0; i < 100 && world().FindByPath("Main Camera") == oldCamera; ++i)
-    host->RunFrame();
-  ASSERT_NE(world().FindByPath("Main Camera"), oldCamera) << "no reload of the menu";
+  // A new menu opens on its home page (a new camera may reuse the old one's address).
+  auto optionsOpen = [&] { return world().FindByPath("Canvas/Options")->activeSelf(); };
+  ASSERT_TRUE(optionsOpen());
+  for (int i = 0; i < 100 && optionsOpen(); ++i) host->RunFrame();
+  ASSERT_FALSE(optionsOpen()) << "no reload of the menu";
   const Json erased = SavedFile();
   ASSERT_TRUE(erased.is_object()) << PrefsFilePath(UserDataDir(dir));
   EXPECT_EQ(erased.value("floats", Json::object()), Json::object());

@@ -138,8 +138,11 @@ TEST_F(SceneLoads, EraseAllEmptiesTheStoreThenGoesToTheMainMenu) {
   prefs().SetInt(kKeyUltimoNivelJugado, 4);
   prefs().SetInt(kKeyDisparos, 30);
   prefs().SetFloat(kKeySoundVolume, 0.2f);
+  svc.additions.SetInt("tip.bank", 1);
+  svc.additions.SetString("draft.a", "{}");
   gCon->BorrarDatos();
   EXPECT_TRUE(prefs().Entries().empty());
+  EXPECT_TRUE(svc.additions.Entries().empty());
   RunFor(1.1f);
   EXPECT_TRUE(loaded.empty());
   RunFor(0.2f);

@@ -55,6 +55,15 @@ class Spawner : public Component {
   }
 };
 
+// Holds references of every kind the registry knows, to watch what happens to them.
+class Holder : public Component {
+ public:
+  Object* obj = nullptr;
+  Recorder* rec = nullptr;
+  std::vector<Object*> objs;
+  std::vector<Recorder*> recs;
+};
+
 class CoreTest : public ::testing::Test {
  protected:
   CoreTest() {
@@ -65,6 +74,11 @@ class CoreTest : public ::testing::Test {
         .Op("Pong", &Recorder::Pong)
         .Sequence("Blink", &Recorder::Blink);
     reg.Add<Spawner>("Spawner").Field("templ", &Spawner::templ);
+    reg.Add<Holder>("Holder")
+        .Field("obj", &Holder::obj)
+        .Field("rec", &Holder::rec)
+        .Field("objs", &Holder::objs)
+        .Field("recs", &Holder::recs);
     world = std::make_unique<World>(reg, svc.Bundle());
     gTrace = &trace;
   }
@@ -200,6 +214,62 @@ TEST_F(CoreTest, DestroyIsDeferredAndDropsPendingCalls) {
   EXPECT_TRUE(Take().empty()) << "no hooks and no calls after Destroy";
   EXPECT_EQ(world->FindByName("A"), nullptr);
   EXPECT_EQ(world->scheduler().Size(), 0u);
+}
+
+TEST_F(CoreTest, ReferencesIntoDestroyedObjectsBecomeNullWhenTheyGo) {
+  Object* a = Make("A");
+  Object* b = Make("B");
+  Object* child = Make("Child", b);  // goes with its parent
+  Object* keep = Make("Keep");
+  Object* h = world->NewObject("H");
+  auto* held = h->AddComponent<Holder>();
+  auto rec = [](Object* o) { return o->GetComponent<Recorder>(); };
+  held->obj = child;
+  held->rec = rec(a);
+  held->objs = {a, keep, child};
+  held->recs = {rec(child), rec(keep)};
+  // A template may name scene objects too, and its copies take what it holds.
+  Object* t = world->NewTemplate("T");
+  auto* inTemplate = t->AddComponent<Holder>();
+  inTemplate->obj = a;
+  inTemplate->rec = rec(keep);
+  for (Object* o : {a, b, keep, h}) world->Bring(o);
+  world->Frame(0.02f);
+
+  world->Destroy(a);
+  world->Destroy(b);
+  EXPECT_EQ(held->obj, child) << "still there until the end of the frame";
+  world->Frame(0.02f);
+  EXPECT_EQ(held->obj, nullptr);
+  EXPECT_EQ(held->rec, nullptr);
+  EXPECT_THAT(held->objs, ElementsAre(nullptr, keep, nullptr)) << "in place, not removed";
+  EXPECT_THAT(held->recs, ElementsAre(nullptr, rec(keep)));
+  EXPECT_EQ(inTemplate->obj, nullptr);
+  EXPECT_EQ(inTemplate->rec, rec(keep));
+  EXPECT_EQ(world->Spawn(t, {}, {})->GetComponent<Holder>()->obj, nullptr);
+}
+
+TEST_F(CoreTest, SurvivorsOfASceneLoadKeepNoReferenceIntoTheSceneOrItsTemplates) {
+  SceneList list;
+  list.entries = {{0, "Loader", ""}, {1, "Level", ""}};
+  world->SetSceneList(list);
+  world->SetSceneLoader([](World& w, const SceneEntry& e, std::string*) {
+    w.NewTemplate("Shot");
+    w.Bring(w.NewObject("In" + e.name));
+    return true;
+  });
+  std::string err;
+  ASSERT_TRUE(world->LoadSceneNow(0, &err)) << err;
+  Object* keeper = world->NewObject("Keeper");
+  Object* own = world->NewObject("Own", keeper);
+  auto* held = keeper->AddComponent<Holder>();
+  held->objs = {world->FindByName("InLoader"), world->FindTemplate("Shot"), own};
+  world->Bring(keeper);
+  world->MarkSurvivesSceneLoads(keeper);
+  world->LoadScene("Level");
+  world->Frame(0.02f);
+  ASSERT_NE(world->FindTemplate("Shot"), nullptr) << "the new scene's own";
+  EXPECT_THAT(held->objs, ElementsAre(nullptr, nullptr, own));
 }
 
 TEST_F(CoreTest, DelayedCallsManyPerNameCancelPerComponentAndOrder) {

@@ -184,6 +184,14 @@ TEST_F(BindingTest, CopiesOfATemplateBindTheirOwnParts) {
   EXPECT_FALSE(first->FindChild("Body")->activeSelf());
   EXPECT_TRUE(second->FindChild("Body")->activeSelf());
   EXPECT_TRUE(body->activeSelf()) << "the template itself is untouched";
+
+  // A copy whose own part is gone binds nothing, rather than the template's part.
+  world->Destroy(first->FindChild("Body"));
+  world->Frame(0.02f);
+  first->FindChild("Close")->GetComponent<Button>()->Click();
+  EXPECT_TRUE(body->activeSelf());
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_THAT(Errors()[0], HasSubstr("@Popup/Body"));
 }
 
 TEST_F(BindingTest, SliderClampsAndNotifiesOnlyOnChange) {

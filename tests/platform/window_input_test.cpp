@@ -122,6 +122,11 @@ TEST(PlayOptionsTest, ArgumentsAndTheirErrors) {
       {{"--size", " 640x360"}, "--size needs"},
       {{"--network", "wifi"}, "--network needs"},
       {{"--input", "a.json", "--record", "b.json"}, "--record writes"},
+      {{"--quit-after", "0", "--input", "in.json"}, ""},
+      {{"--quit-after", "-1"}, "--quit-after needs seconds"},
+      {{"--quit-after", "3601"}, "--quit-after needs seconds"},
+      {{"--quit-after"}, "--quit-after needs seconds"},
+      {{"--screenshot", "a.png", "--after", "1", "--quit-after", "1"}, "--quit-after cannot go"},
       {{"--scene"}, "--scene needs"},
       {{"--bogus"}, "unknown option \"--bogus\""},
   };

@@ -196,5 +196,65 @@ TEST_F(WindowScreenshotTest, BadRunsSayWhatIsWrong) {
   }
 }
 
+// The window loads the sprites and glyphs made at build time; without them, or with them
+// damaged, it says which file and why, makes them itself, and shows the very same picture.
+TEST_F(WindowScreenshotTest, BakedArtMissingOrDamagedIsSaidAndMadeAgain) {
+  const std::string baked = BANKSHOT_BAKED_DIR;
+  auto shoot = [&](const std::string& dir, const std::string& tag, PlayRun* run) {
+    const std::string png = test::Scratch() + "/bankshot-baked-" + tag + ".png";
+    *run = Play("--scene MainMenu --screenshot " + png + " --after 0.5 --size 640x360", tag,
+                dir.empty() ? "" : "BANKSHOT_BAKED_DIR=" + dir);
+    return ReadPng(png);
+  };
+  PlayRun good;
+  const Image want = shoot("", "good", &good);
+  ASSERT_EQ(good.code, 0) << good.err;
+  EXPECT_EQ(good.err.find("instead"), std::string::npos) << good.err;
+  ASSERT_GT(Colours(want), 40u);
+
+  struct Case {
+    const char* tag;
+    const char* damage;  // a shell command run in a copy of the baked folder
+    const char* file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"gone", "rm -f atlas.pixels atlas.json font.bin", "atlas.pixels", "cannot read it"},
+      {"flipped", "printf XXXXXXXX | dd of=atlas.pixels bs=1 seek=2000000 conv=notrunc",
+       "atlas.pixels", "damaged"},
+      {"cut", "truncate -s 1000000 atlas.pixels", "atlas.pixels", "neither the image's pixels"},
+      {"regions", "echo '{\"width\": 1024' > atlas.json", "atlas.json", "painting the sprites"},
+      {"glyphs", "truncate -s 3000 font.bin", "font.bin", "baking the glyphs"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = test::Scratch() + "/baked-" + c.tag;
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && cp -r " + baked + " " + dir + " && cd " + dir +
+                           " && { " + c.damage + "; } 2>/dev/null")
+                              .c_str()),
+              0)
+        << c.tag;
+    PlayRun r;
+    const Image got = shoot(dir, c.tag, &r);
+    ASSERT_EQ(r.code, 0) << c.tag << ": " << r.err;
+    EXPECT_NE(r.err.find(dir + "/" + c.file), std::string::npos) << c.tag << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.tag << ": " << r.err;
+    EXPECT_EQ(DifferingFraction(got, want), 0.0) << c.tag;
+    EXPECT_TRUE(got.rgba == want.rgba) << c.tag;
+  }
+}
+
+// The start-up benchmark's way out: the first frame is said when it is up, and the game quits
+// by itself as the close button quits it.
+TEST_F(WindowScreenshotTest, QuitAfterSaysTheFirstFrameAndQuits) {
+  const std::string dataDir = test::Scratch() + "/bankshot-window-quit";
+  std::system(("rm -rf " + dataDir).c_str());
+  const PlayRun r =
+      Play("--scene MainMenu --size 320x180 --quit-after 0.5 --data-dir " + dataDir, "quit");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("first frame shown"), std::string::npos) << r.out;
+  // Quitting writes the saved game, as the close button's quit does.
+  EXPECT_NE(Slurp(dataDir + "/prefs.json").find("\"ints\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace bs::windowtest

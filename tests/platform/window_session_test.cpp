@@ -54,13 +54,16 @@ class WindowSessionTest : public ::testing::Test {
   }
 };
 
-TEST_F(WindowSessionTest, EscapeGoesBackToTheMainMenuThenQuits) {
+TEST_F(WindowSessionTest, EscapePausesALevelThenGoesBackToTheMainMenuThenQuits) {
   std::unique_ptr<WindowSession> s;
   ASSERT_NO_FATAL_FAILURE(Open("TestBank", s));
   s->RunFixed(0.1);
   s->Draw();
   // A call for each run of opaque or see-through quads, not one a quad.
   EXPECT_LE(s->lastDrawCalls(), 8);
+  Escape(*s);
+  EXPECT_EQ(s->world().ActiveScene().name, "TestBank");
+  EXPECT_TRUE(s->world().Paused());
   Escape(*s);
   EXPECT_EQ(s->world().ActiveScene().name, "MainMenu");
   EXPECT_FALSE(s->Done());

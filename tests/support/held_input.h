@@ -31,7 +31,7 @@ inline Vec2 ScreenCentre(const OverlayRect& r) {
   return {(r.x + r.w * 0.5f) * kScriptW, (r.y + r.h * 0.5f) * kScriptH};
 }
 
-// Pointer events only: no clicks by path, no overlay actions.
+// Pointer events and the Back key only: no clicks by path, no overlay actions.
 class HeldScript {
  public:
   HeldScript& Down(double t, Vec2 screen) { return Add(t, "down", &screen); }
@@ -40,6 +40,8 @@ class HeldScript {
   HeldScript& Press(double t, Vec2 screen, double hold = kHold) {
     return Down(t, screen).Up(t + hold);
   }
+  // The player's Back key (Escape, the phone's back), as the window and the page deliver it.
+  HeldScript& Back(double t) { return Add(t, "back", nullptr); }
   std::string Text() const { return "{\"events\": [" + body_ + "]}"; }
   std::vector<InputEvent> Events() const {
     std::vector<InputEvent> events;
@@ -66,14 +68,18 @@ class Player {
   explicit Player(HeadlessHost& host) : host_(&host) {}
   void Play(const HeldScript& script) {
     std::vector<InputEvent> events = script.Events();
-    const double now = host_->world().NowPrecise();
+    const double now = host_->InputTime();
     for (InputEvent& e : events) e.t += now;
     script_ = std::make_unique<ScriptedPointer>(std::move(events));
     host_->SetScript(script_.get());
   }
+  // Game time, or as many frames while the level is paused and its clock stands still.
   void RunFor(double seconds) {
     const double end = host_->world().NowPrecise() + seconds - 1e-6;
-    while (host_->world().NowPrecise() < end && !host_->QuitRequested()) host_->RunFrame();
+    const double frames = seconds / host_->options().frameDt;
+    for (int i = 0; i < frames && host_->world().NowPrecise() < end && !host_->QuitRequested();
+         ++i)
+      host_->RunFrame();
   }
 
  private:

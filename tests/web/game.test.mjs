@@ -1,7 +1,7 @@
 // The game's page in Debian's chromium, played as a person would: held touches on a phone,
 // mouse presses on a desktop. The game's state is read through the page's test hooks
 // (Module._bs_web_status, _bs_web_locate, _bs_web_dump), never guessed from pixels.
-import { test } from 'node:test';
+import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -9,6 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { SITE, FAILURES, SCENES, useSite, Player, openTab, object, field, onDesktop, answerConsent,
   openLevel1, noInternetShown } from './support.mjs';
+import { startServer } from '../../scripts/web-server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const SITE_FILES = ['index.html', 'manifest.webmanifest', 'sw.js', 'game.js', 'game.wasm',
@@ -27,6 +28,28 @@ const VIEWPORTS = [
 ];
 
 const site = useSite();
+
+// The first frame's anchor, an empty WebGL page (anchors/empty-webgl.html), served apart
+// from the site and opened in a tab of its own just before the game's, as the game's is.
+const anchor = { server: null, url: null };
+before(async () => {
+  anchor.server = await startServer(path.join(here, 'anchors'));
+  anchor.url = `http://127.0.0.1:${anchor.server.address().port}/empty-webgl.html`;
+});
+after(() => anchor.server?.close());
+
+async function emptyPageFirstFrame(vp) {
+  const { context, page } = await openTab(site.browser, anchor.url, {
+    viewport: vp.viewport, deviceScaleFactor: vp.deviceScaleFactor, hasTouch: vp.touch,
+    isMobile: vp.touch,
+  });
+  try {
+    await page.waitForFunction(() => window.firstFrameMs, null, { timeout: 30000 });
+    return await page.evaluate(() => window.firstFrameMs);
+  } finally {
+    await context.close();
+  }
+}
 
 test('the site fits its size budget', () => {
   let total = 0;
@@ -54,7 +77,7 @@ test('the site fits its size budget', () => {
 // to the first drawn frame, and the longest gaps in the window split into the game's step,
 // drawing and sound slice and the browser's share. Printed, not asserted: they are the
 // machine's as much as the page's.
-async function printBudgets(page, name, windowMs) {
+async function printBudgets(page, name, windowMs, emptyMs) {
   const f = await page.evaluate((ms) => {
     const p = Module.bankshotPage;
     const nav = performance.getEntriesByType('navigation')[0];
@@ -71,7 +94,8 @@ async function printBudgets(page, name, windowMs) {
   const loads = ['game.js', 'game.wasm', 'game.data'].filter((k) => f.res[k])
     .map((k) => `${k} in ${ms(f.res[k])}`).join(', ');
   const phases = f.marks.map(([n, t]) => `${n} ${ms(t)}`).join(', ');
-  console.log(`${name}: first frame ${ms(f.first)} ms after navigation (budget 600): ` +
+  console.log(`${name}: first frame ${ms(f.first)} ms after navigation (budget 600; an empty ` +
+    `WebGL page ${ms(emptyMs)} ms, ${(f.first / emptyMs).toFixed(2)}x, goal 2x): ` +
     `page in ${ms(f.html)}, ${loads}; ${phases}; first step ${ms(f.firstFrame.step)} and ` +
     `drawing ${ms(f.firstFrame.draw)}`);
   const worst = [...f.gaps].sort((a, b) => b.gap - a.gap).slice(0, 3);
@@ -86,6 +110,7 @@ async function printBudgets(page, name, windowMs) {
 
 for (const vp of VIEWPORTS) {
   test(`a new player's first level on a ${vp.name} (${vp.viewport.width}x${vp.viewport.height})`, async () => {
+    const emptyMs = await emptyPageFirstFrame(vp);
     const { context, page } = await openTab(site.browser, site.url, {
       viewport: vp.viewport, deviceScaleFactor: vp.deviceScaleFactor, hasTouch: vp.touch,
       isMobile: vp.touch,
@@ -109,7 +134,7 @@ for (const vp of VIEWPORTS) {
       await me.until('the consent form', async () => (await me.status()).consentVisible);
       await page.waitForFunction((ms) => performance.now() >= Module.bankshotPage.firstFrameMs + ms,
         GAP_WINDOW_MS, { timeout: GAP_WINDOW_MS + 10000 });
-      await printBudgets(page, vp.name, GAP_WINDOW_MS);
+      await printBudgets(page, vp.name, GAP_WINDOW_MS, emptyMs);
       await me.press('overlay:consent');
       await me.until('the form to close', async () => !(await me.status()).consentVisible);
 
@@ -163,6 +188,10 @@ for (const vp of VIEWPORTS) {
       await me.shoot([aim[0] - 2, aim[1] - 1], aim);
       await me.until('the level-complete menu', async () =>
         object(await me.dump(), 'Level/LevelComplete').activeInHierarchy, 10);
+      // A phone's browser may refuse to grow the game's memory past what it has given.
+      const wasm = (await me.status()).wasmBytes;
+      console.log(`${vp.name}: wasm memory ${(wasm / 2 ** 20).toFixed(1)} MB after level 1 (budget 32)`);
+      assert.ok(wasm <= 32 * 2 ** 20, `wasm memory grew to ${wasm} bytes`);
       // Everything the level wrote is on IndexedDB before the page goes.
       await me.until('the save to reach IndexedDB', () =>
         page.evaluate(() => !Module.bankshotPage.dirty && !Module.bankshotPage.syncing &&
@@ -306,7 +335,11 @@ test('Escape is Back, and the network check follows the browser going off and on
     await openLevel1(me);
     assert.equal(noInternetShown(await me.dump()), false, 'no notice with the network there');
 
+    // Escape in a level being played opens its pause panel; the second one leaves.
     at.step = 'escape';
+    await me.key('Escape');
+    await me.until('the pause panel', async () =>
+      object(await me.dump(), 'Additions/PausePanel').activeInHierarchy, 5);
     await me.key('Escape');
     await me.scene('MainMenu', 5, 0.5);
 

@@ -4,9 +4,9 @@
 // page's. Run under `taskset -c A,B` to see them on two cores.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { startServer } from '../../scripts/web-server.mjs';
 import { useSite, openTab, Player, answerConsent, field } from './support.mjs';
 
@@ -16,18 +16,15 @@ const PHONE = { viewport: { width: 915, height: 412 }, deviceScaleFactor: 2.625,
 const cores = os.availableParallelism ? os.availableParallelism() : os.cpus().length;
 const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
 
-// The anchor: a page that makes a WebGL context, clears it and shows that one frame, served
-// as the game is, from the same loopback server.
-const EMPTY = `<!doctype html><html><body style="margin:0"><canvas id="c" style="width:100vw;height:100vh"></canvas>
-<script>const c=document.getElementById('c');c.width=innerWidth*devicePixelRatio;c.height=innerHeight*devicePixelRatio;
-const gl=c.getContext('webgl',{alpha:false,depth:false,stencil:false});gl.clearColor(0,0,0,1);gl.clear(gl.COLOR_BUFFER_BIT);
-requestAnimationFrame(()=>{window.firstFrameMs=performance.now();});</script></body></html>`;
+// The anchor (anchors/empty-webgl.html, as game.test.mjs has it): the game's canvas at the
+// game's pixel cap, a context made with the game's attributes, cleared once and marked at once,
+// as the game marks its first frame once drawn. A canvas of the whole screen's pixels, or a
+// mark an animation frame later, would make the anchor slower than it must be.
+const ANCHORS = path.join(path.dirname(fileURLToPath(import.meta.url)), 'anchors');
 
 test('first frame on a phone beside an empty WebGL page', async () => {
-  const dir = mkdtempSync(path.join(os.tmpdir(), 'bankshot-empty-'));
-  writeFileSync(path.join(dir, 'index.html'), EMPTY);
-  const empty = await startServer(dir);
-  const emptyUrl = `http://127.0.0.1:${empty.address().port}/`;
+  const empty = await startServer(ANCHORS);
+  const emptyUrl = `http://127.0.0.1:${empty.address().port}/empty-webgl.html`;
   const game = [], bare = [];
   try {
     for (let i = 0; i < 3; ++i) {

@@ -67,7 +67,8 @@ enum Hook : uint32_t {
   kHookTriggerExit = 1u << 6,
   kHookCollision = 1u << 7,
   kHookPress = 1u << 8,
-  kAllHooks = (1u << 9) - 1,
+  kHookBack = 1u << 9,
+  kAllHooks = (1u << 10) - 1,
 };
 
 // Base of every component, the engine's own (renderers, colliders) and the game's behaviours.
@@ -98,6 +99,8 @@ class Component {
   virtual void OnTriggerExit(Collider& other) {}
   virtual void OnCollision(const Collision& collision) {}
   virtual void OnPress() {}
+  // The player's Back (Escape, the phone's back key); true when this component took it.
+  virtual bool OnBack() { return false; }
   virtual void OnQuit() {}
   virtual void OnSceneLoaded(const SceneInfo& scene) {}
   // Engine-only: animators advance here, after delayed calls and sequences.
@@ -175,6 +178,7 @@ constexpr uint32_t HooksOf() {
   if (!std::is_same_v<decltype(&T::OnCollision), void (Component::*)(const Collision&)>)
     m |= kHookCollision;
   if (!std::is_same_v<decltype(&T::OnPress), void (Component::*)()>) m |= kHookPress;
+  if (!std::is_same_v<decltype(&T::OnBack), bool (Component::*)()>) m |= kHookBack;
   return m;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/render/debug_line.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -46,6 +47,7 @@ World::World(const Registry& registry, Services services)
       assets_(std::make_unique<Assets>()),
       nullMixer_(std::make_unique<Mixer>()),
       mixer_(nullMixer_.get()),
+      gone_(std::make_unique<CloneMap>()),
       debugLines_(new std::vector<DebugLine>()) {
   physics_->Configure(settings_);
 }
@@ -54,6 +56,7 @@ World::~World() {
   for (Object* o : objectOrder_) physics_->OnObjectRemoved(*o);
   components_.clear();
   for (auto& list : hookLists_) list.clear();
+  refHolders_.clear();
   objectOrder_.clear();
   owned_.clear();
   templateParts_.clear();
@@ -134,6 +137,7 @@ void World::JoinHookLists(Component* c) {
                                                  kHookQuit, kHookSceneLoaded};
   for (int l = 0; l < kHookLists; ++l)
     if (c->Overrides(kListHook[l])) hookLists_[l].push_back(c);
+  if (c->type_ && !c->type_->RefFields().empty()) refHolders_.push_back(c);
 }
 
 void World::CreateComponent(Component* c) {
@@ -213,7 +217,7 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     raw->parent_ = parent;
     parent->children_.push_back(raw);
   }
-  map.objects[src] = raw;
+  map.Add(src, raw);
   for (auto& c : src->components_) {
     std::unique_ptr<Component> copy;
     if (c->type_->clone) {
@@ -235,7 +239,7 @@ Object* World::CloneTree(Object* src, Object* parent, CloneMap& map) {
     copy->object_ = raw;
     copy->type_ = c->type_;
     copy->hooks_ = c->hooks_;
-    map.components[c.get()] = copy.get();
+    map.Add(c.get(), copy.get());
     raw->components_.push_back(std::move(copy));
   }
   for (Object* child : src->children_) CloneTree(child, raw, map);
@@ -259,7 +263,7 @@ Object* World::Instantiate(Object* templ, Object* parent) {
   CloneMap map;
   Object* root = CloneTree(templ, parent, map);
   // A copy's references to the template's own parts point at the copy's parts.
-  for (auto& [orig, copy] : map.components) {
+  for (auto& [orig, copy] : map.components()) {
     for (const auto& f : copy->type_->fields)
       if (f.remap) f.remap(*copy, map);
     copy->OnCloned(*orig);
@@ -324,11 +328,41 @@ void World::CompactComponents() {
                    sequences_.end());
   objectOrder_.erase(std::remove_if(objectOrder_.begin(), objectOrder_.end(), gone),
                      objectOrder_.end());
+  refHolders_.erase(std::remove_if(refHolders_.begin(), refHolders_.end(), isDead),
+                    refHolders_.end());
+  // What stays must not keep pointing at what is freed now (an enemy a destroyer took, say):
+  // those references become null, as if the scene had never named them.
+  gone_->Clear();
+  building_.clear();
+  for (const auto& o : owned_) {
+    if (!o->destroyed_) {
+      if (!o->live_) building_.push_back(o.get());
+      continue;
+    }
+    gone_->Add(o.get(), nullptr);
+    for (const auto& c : o->components_) gone_->Add(c.get(), nullptr);
+  }
+  if (!gone_->empty()) ForgetReferences(*gone_, true);
   const size_t before = owned_.size();
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(),
                               [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
                owned_.end());
   if (owned_.size() != before) ++removals_;
+}
+
+void World::ForgetReferences(const CloneMap& gone, bool templatesToo) {
+  auto forget = [&](Component& c) {
+    for (const FieldInfo* f : c.type_->RefFields()) f->remap(c, gone);
+  };
+  auto forgetIn = [&](const Object& o) {
+    for (const auto& c : o.components_)
+      if (c->type_) forget(*c);
+  };
+  for (Component* c : refHolders_) forget(*c);
+  for (Object* o : building_) forgetIn(*o);
+  if (!templatesToo) return;
+  for (const auto& [name, t] : templates_) forgetIn(*t);
+  for (const auto& t : templateParts_) forgetIn(*t);
 }
 
 // Searches still see objects destroyed this frame: they exist until the frame ends.
@@ -463,7 +497,8 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
     if (error) *error = "no scene with build index " + std::to_string(buildIndex);
     return false;
   }
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
+  paused_ = false;
   // Everything not marked to survive goes, with its pending calls and sequences.
   for (Object* o : objectOrder_)
     if (!o->parent_ && !o->survives_ && !o->destroyed_) RemoveObjectTree(o);
@@ -476,6 +511,15 @@ bool World::LoadSceneNow(int buildIndex, std::string* error) {
   for (Object* o : destroyQueue_) RemoveObjectTree(o);
   destroyQueue_.clear();
   CompactComponents();
+  // The survivors may name the old scene's templates, which go now too.
+  gone_->Clear();
+  auto goes = [&](const Object& t) {
+    gone_->Add(&t, nullptr);
+    for (const auto& c : t.components_) gone_->Add(c.get(), nullptr);
+  };
+  for (const auto& [name, t] : templates_) goes(*t);
+  for (const auto& t : templateParts_) goes(*t);
+  if (!gone_->empty()) ForgetReferences(*gone_, false);
   templates_.clear();
   templateParts_.clear();
 
@@ -532,6 +576,10 @@ void World::Animate(float dt) {
 
 // The frame's phases, in order; the host has read the pointer before it (docs/architecture.md).
 void World::Frame(float dt) {
+  if (paused_) {
+    PausedFrame(dt);
+    return;
+  }
   BeginFrame(dt);
   RunDueSteps();
   RunPendingFirstFrames();
@@ -568,8 +616,13 @@ void World::QueueUiAction(std::function<void(World&)> action) {
 }
 
 void World::RunPointerSystems() {
+  uiPointer_ = pointer_;
   if (pressSystem) pressSystem(*this);
   if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+}
+
+void World::RunQueuedUiActions() {
   // Queued actions are this frame's UI events too, right after the pointer's.
   if (uiActions_.empty()) return;
   std::vector<std::function<void(World&)>> actions;
@@ -596,13 +649,45 @@ void World::EndFrame(float dt) {
   for (auto& sys : afterFrameSystems) sys(*this);
   mixer_->Update(dt);
   if (services_.prefs) services_.prefs->Tick(frameTime_);
+  if (services_.additions) services_.additions->Tick(frameTime_);
+}
+
+void World::PausedFrame(float dt) {
+  frameDelta_ = 0;
+  ++frameCount_;
+  // The world behind the panel sees no press: it must not aim, walk or fire.
+  uiPointer_ = pointer_;
+  if (uiPointerSystem) uiPointerSystem(*this);
+  RunQueuedUiActions();
+  pointer_.held = pointer_.pressedThisFrame = pointer_.releasedThisFrame = false;
+  FlushDestroys();
+  RunRequestedLoad();
+  // The music plays on behind the panel.
+  EndFrame(dt);
+}
+
+bool World::Back() {
+  for (Object* o : objectOrder_) {
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    const size_t n = o->components().size();
+    for (size_t i = 0; i < n && i < o->components().size(); ++i) {
+      Component* c = o->components()[i].get();
+      if (c->Overrides(kHookBack) && c->Started() && c->IsLive() && c->OnBack()) return true;
+    }
+  }
+  return false;
 }
 
 void World::Quit() {
   RunPass(hookLists_[kQuitList], [](const Component& c) { return c.created_; },
           [](Component& c) { c.OnQuit(); });
-  if (services_.prefs) services_.prefs->Flush();
+  FlushStores();
   if (services_.quit) services_.quit->Request();
+}
+
+void World::FlushStores() {
+  if (services_.prefs) services_.prefs->Flush();
+  if (services_.additions) services_.additions->Flush();
 }
 
 bool World::QuitRequested() const { return services_.quit && services_.quit->Requested(); }

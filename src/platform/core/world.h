@@ -54,6 +54,9 @@ class World {
   Scheduler& scheduler() { return scheduler_; }
   PointerState& pointer() { return pointer_; }
   const PointerState& pointer() const { return pointer_; }
+  // The pointer as read this frame, before the UI took a press that began on a control away
+  // from pointer() (docs/window.md): gestures over the UI itself read this one.
+  const PointerState& uiPointer() const { return uiPointer_; }
   WorldSettings& settings() { return settings_; }
   void ApplySettings(const WorldSettings& s);
 
@@ -125,6 +128,15 @@ class World {
   // One frame of length dt: input must already be in pointer() (docs/architecture.md).
   void Frame(float dt);
   void Quit();  // runs quit hooks and asks the host to stop
+  // Offers the player's Back to the live components that take it, in creation order; false
+  // when none did, and the host does what Back does by itself.
+  bool Back();
+  // A paused world keeps its clock: frames run the UI and scene loads only, so no step,
+  // hook, delayed call, sequence or animation moves. Loading a scene ends the pause.
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
+  // Writes both stores now if anything changed (scene loads, quit).
+  void FlushStores();
   bool QuitRequested() const;
 
   // Systems installed by engine modules for their frame phases (docs/architecture.md says who).
@@ -159,6 +171,7 @@ class World {
   void RunDueSteps();
   void RunPendingFirstFrames();
   void RunPointerSystems();
+  void RunQueuedUiActions();
   void RunFrameHooks();
   void RunRequestedLoad();
   void EndFrame(float dt);
@@ -166,10 +179,14 @@ class World {
   void RunSequences();
   void Animate(float dt);
   void FlushDestroys();
+  void PausedFrame(float dt);
   void DoSceneLoad(int index);
   void RemoveObjectTree(Object* o);
   Object* CloneTree(Object* src, Object* parent, CloneMap& map);
   void CompactComponents();
+  // Every reference field that names a part in `gone` becomes null, in the components of
+  // the objects that stay (and of the templates, with `templatesToo`).
+  void ForgetReferences(const CloneMap& gone, bool templatesToo);
   // The passes over every live component that overrides one hook.
   enum HookList { kStepList, kFrameList, kAnimateList, kQuitList, kLoadedList, kHookLists };
   void JoinHookLists(Component* c);
@@ -183,6 +200,7 @@ class World {
   Mixer* mixer_ = nullptr;
   Scheduler scheduler_;
   PointerState pointer_;
+  PointerState uiPointer_;
   SceneList sceneList_;
   SceneLoaderFn sceneLoader_;
   SceneInfo activeScene_;
@@ -194,6 +212,8 @@ class World {
   // For each HookList, the components of components_ whose type overrides that hook, in the
   // same order: a pass walks these, never the whole list.
   std::vector<Component*> hookLists_[kHookLists];
+  std::vector<Component*> refHolders_;  // live components whose type has reference fields
+  std::vector<Object*> building_;       // see CompactComponents
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameSpare_;  // see RunPendingFirstFrames
   std::vector<Object*> destroyQueue_;
@@ -202,6 +222,7 @@ class World {
   std::unordered_map<std::string, std::unique_ptr<Object>> templates_;
   std::vector<std::unique_ptr<Object>> templateParts_;  // template children
   bool componentsDirty_ = false;
+  std::unique_ptr<CloneMap> gone_;  // see CompactComponents; kept to reuse its storage
 
   struct RunningSequence {
     Component* comp;
@@ -219,6 +240,7 @@ class World {
   float frameDelta_ = 0.f;
   bool inStep_ = false;
   uint64_t frameCount_ = 0, stepCount_ = 0;
+  bool paused_ = false;
   uint64_t removals_ = 0;
 };
 

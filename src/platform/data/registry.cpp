@@ -27,6 +27,14 @@ int ComponentType::FindSequence(const std::string& n) const {
   return -1;
 }
 
+void ComponentType::FindRefFields() const {
+  refFields.clear();
+  for (const auto& f : fields)
+    if (f.remap) refFields.push_back(&f);
+  refFieldsCount = fields.size();
+  refFieldsBase = fields.data();
+}
+
 const ComponentType* Registry::Find(const std::string& name) const {
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;

@@ -28,10 +28,48 @@ struct LoadContext {
   std::function<const AudioClip*(const std::string& name)> findClip;
 };
 
-// Template object -> its copy, used to point a copy's references at its own parts.
-struct CloneMap {
-  std::unordered_map<const Object*, Object*> objects;
-  std::unordered_map<const Component*, Component*> components;
+// Template part -> its copy, used to point a copy's references at its own parts; and freed
+// part -> null, used to forget references to what a destroy frees.
+class CloneMap {
+ public:
+  void Add(const Object* from, Object* to) { Map(objects_, from, to); }
+  void Add(const Component* from, Component* to) { Map(components_, from, to); }
+  // True, with *to set, when `from` is mapped.
+  bool Find(const Object* from, Object** to) const { return Look(objects_, from, to); }
+  bool Find(const Component* from, Component** to) const { return Look(components_, from, to); }
+  const std::unordered_map<const Component*, Component*>& components() const {
+    return components_;
+  }
+  bool empty() const { return objects_.empty() && components_.empty(); }
+  void Clear() {
+    objects_.clear();
+    components_.clear();
+    filter_ = 0;
+  }
+
+ private:
+  // One bit per mapped address: a pass over every reference of a level asks about far more
+  // parts than are mapped, and most questions end here.
+  static uint64_t Bit(const void* p) {
+    const auto a = reinterpret_cast<uintptr_t>(p);
+    return uint64_t{1} << (((a >> 4) ^ (a >> 10)) & 63);
+  }
+  template <class K, class V>
+  void Map(std::unordered_map<const K*, V*>& m, const K* from, V* to) {
+    m[from] = to;
+    filter_ |= Bit(from);
+  }
+  template <class K, class V>
+  bool Look(const std::unordered_map<const K*, V*>& m, const K* from, V** to) const {
+    if (!from || !(filter_ & Bit(from))) return false;
+    auto it = m.find(from);
+    if (it == m.end()) return false;
+    *to = it->second;
+    return true;
+  }
+  uint64_t filter_ = 0;
+  std::unordered_map<const Object*, Object*> objects_;
+  std::unordered_map<const Component*, Component*> components_;
 };
 
 struct FieldInfo {
@@ -65,6 +103,17 @@ struct ComponentType {
   const FieldInfo* FindField(const std::string& n) const;
   int FindOperation(const std::string& n) const;  // -1 when unknown
   int FindSequence(const std::string& n) const;
+  // The fields that hold references (those with a remap), so that a pass over every live
+  // component skips the rest; worked out again whenever `fields` has grown or been replaced.
+  const std::vector<const FieldInfo*>& RefFields() const {
+    if (refFieldsCount != fields.size() || refFieldsBase != fields.data()) FindRefFields();
+    return refFields;
+  }
+  void FindRefFields() const;
+
+  mutable std::vector<const FieldInfo*> refFields;
+  mutable const FieldInfo* refFieldsBase = nullptr;
+  mutable size_t refFieldsCount = SIZE_MAX;  // SIZE_MAX: to be worked out
 };
 
 // ---- Field codecs: how each field type reads from and writes to scene data. ----
@@ -151,10 +200,7 @@ struct FieldCodec<Object*> {  // "Path/To/Object", "@TemplateName" or null
   static const char* TypeName() { return "object"; }
   static Json Get(Object* const& v) { return v ? Json(ObjectRefPath(v)) : Json(nullptr); }
   static bool Set(Object*& v, const Json& j, const LoadContext& c, std::string& e);
-  static void Remap(Object*& v, const CloneMap& m) {
-    auto it = m.objects.find(v);
-    if (it != m.objects.end()) v = it->second;
-  }
+  static void Remap(Object*& v, const CloneMap& m) { m.Find(v, &v); }
 };
 template <>
 struct FieldCodec<const AudioClip*> {
@@ -188,8 +234,8 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     return true;
   }
   static void Remap(T*& v, const CloneMap& m) {
-    auto it = m.components.find(v);
-    if (it != m.components.end()) v = static_cast<T*>(it->second);
+    Component* to = nullptr;
+    if (m.Find(v, &to)) v = static_cast<T*>(to);
   }
 };
 
@@ -301,6 +347,7 @@ class TypeBuilder {
   template <class X>
   struct IsVector<std::vector<X>> : std::true_type {};
   void Replace(FieldInfo f) {
+    t_.refFieldsCount = SIZE_MAX;
     for (auto& e : t_.fields)
       if (e.name == f.name) return void(e = std::move(f));
     t_.fields.push_back(std::move(f));

@@ -7,6 +7,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/services/log.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/pref_store.h"
 
 namespace bs {
@@ -80,7 +81,7 @@ Json DumpHost(HeadlessHost& host) {
     log.push_back({{"level", l.level == LogLevel::Error ? "error" : "info"}, {"text", l.text}});
 
   Json scene = {{"index", w.ActiveScene().buildIndex}, {"name", w.ActiveScene().name}};
-  return {{"scene", scene},
+  Json dump = {{"scene", scene},
           {"time", ShortestFloat(w.NowPrecise())},
           {"frames", w.FrameCount()},
           {"steps", w.StepCount()},
@@ -92,6 +93,18 @@ Json DumpHost(HeadlessHost& host) {
           {"sdks", FindSdks(w) ? FindSdks(w)->Describe() : Json(nullptr)},
           {"saving", DumpSaving(host)},
           {"scriptProblems", host.scriptProblems()}};
+  // Only when the additions hold something, so a game that never used them dumps as before.
+  if (!host.additions().Entries().empty()) {
+    Json ints = Json::object(), strings = Json::object();
+    for (const auto& [key, v] : host.additions().Entries()) {
+      if (v.isString)
+        strings[key] = v.s;
+      else
+        ints[key] = v.i;
+    }
+    dump["additions"] = {{"ints", ints}, {"strings", strings}};
+  }
+  return dump;
 }
 
 }  // namespace bs

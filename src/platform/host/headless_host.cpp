@@ -7,11 +7,15 @@
 #include "platform/data/content.h"
 #include "platform/host/press_system.h"
 #include "platform/sdk/sdk_hub.h"
+#include "platform/services/haptics.h"
+#include "platform/services/json_text.h"
 #include "platform/services/log.h"
 #include "platform/services/quit.h"
 #include "platform/services/random.h"
 #include "platform/services/reachability.h"
+#include "platform/services/replays.h"
 #include "platform/services/settings.h"
+#include "platform/storage/additions_store.h"
 #include "platform/storage/data_folder_lock.h"
 #include "platform/storage/file_pref_store.h"
 #include "platform/storage/file_write.h"
@@ -22,9 +26,59 @@
 
 namespace bs {
 
+// A run of a scene on a host of its own: the same content and component types, a memory
+// store, the sim's frame time and seed, the SDKs answering within the frame.
+class HostReplays : public Replays {
+ public:
+  HostReplays(const HeadlessOptions& options, std::function<void(Registry&)> registerTypes)
+      : options_(options), registerTypes_(std::move(registerTypes)) {
+    options_.useFileStore = false;
+    options_.dataDir.clear();
+    options_.seed = 1;
+    options_.frameDt = 0.02f;
+    options_.echoLog = false;
+    options_.sdkThreads = false;
+    if (options_.network.empty()) options_.network = "local";
+  }
+
+  bool Run(int buildIndex, std::vector<InputEvent> events, double maxSeconds,
+           const std::function<bool(World&)>& watch, std::string* error) override {
+    HeadlessHost host(options_, registerTypes_);
+    if (!host.LoadContent(error) || !host.LoadScene(buildIndex, error)) return false;
+    ScriptedPointer script(std::move(events));
+    host.SetScript(&script);
+    const double maxFrames = maxSeconds / options_.frameDt + 1;  // a pause stops the clock
+    for (int frame = 0; !host.QuitRequested() && host.world().NowPrecise() < maxSeconds &&
+                        frame < maxFrames;
+         ++frame) {
+      host.RunFrame();
+      if (watch && !watch(host.world())) break;
+    }
+    return true;
+  }
+
+  bool ReadContent(const std::string& relative, std::string* text, std::string* error) override {
+    // Content paths only: nothing that climbs out of the folder.
+    if (relative.empty() || relative[0] == '/' || relative.find("..") != std::string::npos) {
+      if (error) *error = "not a content path: " + relative;
+      return false;
+    }
+    bool missing = false;
+    std::string why;
+    const std::string path = options_.contentDir + "/" + relative;
+    if (ReadTextFile(path, text, &missing, &why)) return true;
+    if (error) *error = path + ": " + (missing ? "file not found" : why);
+    return false;
+  }
+
+ private:
+  HeadlessOptions options_;
+  std::function<void(Registry&)> registerTypes_;
+};
+
 HeadlessHost::HeadlessHost(HeadlessOptions options,
                            const std::function<void(Registry&)>& registerTypes)
-    : options_(std::move(options)) {
+    : options_(std::move(options)), registerTypes_(registerTypes) {
   if (registerTypes) registerTypes(registry_);
   log_ = std::make_unique<Log>();
   log_->SetEcho(options_.echoLog);
@@ -43,6 +97,7 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
     } else if (lock_->state() == DataFolderLock::State::Held) {
       RemoveStaleTemporaries(PrefsFilePath(dir));
       RemoveStaleTemporaries(ConsentFilePath(dir));
+      RemoveStaleTemporaries(AdditionsFilePath(dir));
     }
     for (const SaveProblem& p : options_.savedGameSetAside) {
       log_->Error("prefs: " + p.detail);
@@ -52,19 +107,27 @@ HeadlessHost::HeadlessHost(HeadlessOptions options,
     auto store = std::make_unique<FilePrefStore>(PrefsFilePath(dir), log_.get(), readOnly_);
     saveNotice_.Loaded(store->LoadProblem());
     prefs_ = std::move(store);
+    additions_ = std::make_unique<AdditionsStore>(AdditionsFilePath(dir), log_.get(), readOnly_);
+    saveNotice_.Loaded(additions_->LoadProblem());
   } else {
     prefs_ = std::make_unique<MemoryPrefStore>();
+    additions_ = std::make_unique<AdditionsStore>();
   }
   random_ = std::make_unique<Random>(options_.seed);
   net_ = std::make_unique<Reachability>(settings_.get());
   quit_ = std::make_unique<Quit>();
+  haptics_ = std::make_unique<Haptics>();
+  replays_ = std::make_unique<HostReplays>(options_, registerTypes_);
   Services s;
   s.prefs = prefs_.get();
+  s.additions = additions_.get();
   s.log = log_.get();
   s.random = random_.get();
   s.settings = settings_.get();
   s.net = net_.get();
   s.quit = quit_.get();
+  s.haptics = haptics_.get();
+  s.replays = replays_.get();
   world_ = std::make_unique<World>(registry_, s);
   InstallPressSystem(*world_);
   InstallUiSystem(*world_);
@@ -74,6 +137,12 @@ HeadlessHost::~HeadlessHost() {
   // The world goes while the services it was handed still exist.
   world_.reset();
   if (prefs_) prefs_->Flush();
+  if (additions_) additions_->Flush();
+}
+
+void HeadlessHost::SetHaptics(std::unique_ptr<Haptics> haptics) {
+  haptics_ = std::move(haptics);
+  world_->mutableServices().haptics = haptics_.get();
 }
 
 bool HeadlessHost::LoadContent(std::string* error) {
@@ -157,7 +226,8 @@ void HeadlessHost::SetScript(ScriptedPointer* script) {
 void HeadlessHost::RunFrame() {
   World& w = *world_;
   const float dt = options_.frameDt;
-  const double frameTime = w.NowPrecise() + dt;
+  const double frameTime = InputTime() + dt;
+  const bool paused = w.Paused();
   // The game sees a copy of the source's reading; a shown advert or consent form takes
   // the copy before the game does.
   if (pointer_) w.pointer() = pointer_->Poll(frameTime);
@@ -166,11 +236,28 @@ void HeadlessHost::RunFrame() {
     for (InputEvent& e : script_->TakeDueActions(frameTime))
       w.QueueUiAction([this, e = std::move(e)](World&) { ApplyAction(e); });
   w.Frame(dt);
+  NoteFrame(dt, paused);
   NoteSaves(dt);
+}
+
+void PlayerBack(World& w, SdkHub* sdks) {
+  // An overlay is the SDK's screen: it closes through its own buttons.
+  if (sdks && !sdks->ShownOverlay().empty()) return;
+  if (w.Back()) return;
+  const SceneInfo& scene = w.ActiveScene();
+  if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {
+    w.Quit();
+    return;
+  }
+  w.LoadScene("MainMenu");
 }
 
 void HeadlessHost::ApplyAction(const InputEvent& e) {
   World& w = *world_;
+  if (e.kind == InputEvent::Kind::Back) {
+    PlayerBack(w, Sdks());
+    return;
+  }
   if (e.kind == InputEvent::Kind::Advert || e.kind == InputEvent::Kind::Consent) {
     const std::string target = e.kind == InputEvent::Kind::Advert ? "advert" : "consent";
     char at[32];
@@ -223,8 +310,11 @@ void HeadlessHost::ApplyAction(const InputEvent& e) {
 int HeadlessHost::Run(double seconds) {
   const double end = world_->NowPrecise() + seconds;
   int frames = 0;
+  // A paused world's clock stands still: the frames it would have taken bound the run too.
+  const double maxFrames = seconds / options_.frameDt + 1;
   // Stops at the last frame that ends by `end`, give or take float sums.
-  while (!QuitRequested() && world_->NowPrecise() + options_.frameDt <= end + 1e-6) {
+  while (!QuitRequested() && world_->NowPrecise() + options_.frameDt <= end + 1e-6 &&
+         frames < maxFrames) {
     RunFrame();
     ++frames;
   }
@@ -232,10 +322,13 @@ int HeadlessHost::Run(double seconds) {
   return frames;
 }
 
+double HeadlessHost::InputTime() const { return world_->NowPrecise() + pausedTime_; }
+
 bool HeadlessHost::QuitRequested() const { return quit_->Requested(); }
 
 void HeadlessHost::Flush() {
   prefs_->Flush();
+  additions_->Flush();
   NoteSaves(0);
 }
 
@@ -243,6 +336,7 @@ void HeadlessHost::NoteSaves(double dt) { saveNotice_.Update(SavingProblem(), dt
 
 SaveProblem HeadlessHost::SavingProblem() {
   SaveProblem p = prefs_->Problem();
+  if (p.empty()) p = additions_->Problem();
   if (p.empty())
     if (SdkHub* sdks = Sdks()) p = sdks->consent().Problem();
   if (p.empty()) p = storageProblem_;

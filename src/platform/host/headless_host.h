@@ -15,12 +15,15 @@ namespace bs {
 
 class Log;
 class PrefStore;
+class AdditionsStore;
 class Random;
 class Settings;
 class Reachability;
 class Quit;
 class DataFolderLock;
 class SdkHub;
+class Haptics;
+class HostReplays;
 
 struct HeadlessOptions {
   std::string contentDir;
@@ -43,6 +46,11 @@ struct HeadlessOptions {
   // by side, and a thread started and stopped per host costs every other one.
   bool sdkThreads = true;
 };
+
+// The player's Back (Escape, the phone's back key): nothing while an advert or the consent
+// form is up; else a component that takes it (an open level's pause); else the main menu,
+// and from the main menu or the loader, quit.
+void PlayerBack(World& world, SdkHub* sdks);
 
 // The build index of a scene file run by its path that the scene list does not hold.
 constexpr int kSceneFileBuildIndex = 999;
@@ -73,6 +81,14 @@ class HeadlessHost {
 
   // One frame: poll input, run it, apply script actions in the UI phase.
   void RunFrame();
+  // The clock input scripts and recordings run on: game time, plus the frames a paused
+  // level's clock stood still for, so a press on its panel comes when the script says.
+  double InputTime() const;
+  // Hosts that run World::Frame themselves call this right after each frame of `dt`, with
+  // whether the world was paused when the frame began.
+  void NoteFrame(double dt, bool wasPaused) {
+    if (wasPaused) pausedTime_ += dt;
+  }
   // Frames until `seconds` more of game time have passed or the game quits. Frames run.
   int Run(double seconds);
   bool QuitRequested() const;
@@ -94,10 +110,15 @@ class HeadlessHost {
   // Saving as the player sees it (on screen in window hosts, in the dump headless).
   const SaveNotice& saveNotice() const { return saveNotice_; }
 
+  // Where the game's vibrations go; the browser host hands its own, before the first scene.
+  Haptics& haptics() { return *haptics_; }
+  void SetHaptics(std::unique_ptr<Haptics> haptics);
+
   World& world() { return *world_; }
   const Registry& registry() const { return registry_; }
   Log& log() { return *log_; }
   PrefStore& prefs() { return *prefs_; }
+  AdditionsStore& additions() { return *additions_; }
   Settings& settings() { return *settings_; }
   const HeadlessOptions& options() const { return options_; }
   // Problems met playing the script (a click on a missing button, say), in order.
@@ -111,14 +132,18 @@ class HeadlessHost {
   const SceneEntry* AddSceneFile(const std::string& path);
 
   HeadlessOptions options_;
+  std::function<void(Registry&)> registerTypes_;
   Registry registry_;
   std::unique_ptr<Log> log_;
   std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<AdditionsStore> additions_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Reachability> net_;
   std::unique_ptr<Quit> quit_;
+  std::unique_ptr<Haptics> haptics_;
+  std::unique_ptr<HostReplays> replays_;
   std::unique_ptr<World> world_;
   PointerSource* pointer_ = nullptr;
   ScriptedPointer* script_ = nullptr;
@@ -127,6 +152,7 @@ class HeadlessHost {
   SaveProblem readOnly_;
   SaveProblem storageProblem_;
   SdkHub* sdks_ = nullptr;  // lives as long as the world
+  double pausedTime_ = 0;
 };
 
 }  // namespace bs

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/viewport.h"
+#include "platform/ui/ui_system.h"
 
 namespace bs {
 namespace {
@@ -48,7 +49,7 @@ void InstallPressSystem(World& world) {
     return s ? s->sortingOrder : 0;
   };
   world.pressSystem = [](World& w) {
-    if (!w.pointer().pressedThisFrame) return;
+    if (!w.pointer().pressedThisFrame || PointerOverControl(w)) return;
     const Vec2 at = ScreenToWorld(w, w.pointer().screenPosition);
     std::vector<Collider*> under = w.physics().OverlapPoint(at);
     if (under.empty()) return;

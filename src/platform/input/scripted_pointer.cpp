@@ -55,7 +55,7 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
       return Fail(error, at + "\"t\": expected a time in seconds, from 0");
     if (type == e.end() || !type->is_string())
       return Fail(error,
-                  at + "\"type\": expected down, move, up, tap, click, slider, advert or consent");
+                  at + "\"type\": expected down, move, up, tap, click, slider, advert, consent or back");
     const std::string kind = type->get<std::string>();
     InputEvent ev;
     ev.t = t->get<double>();
@@ -64,7 +64,8 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
                                                        {"up", K::Up},       {"tap", K::Down},
                                                        {"click", K::Click}, {"slider", K::Slider},
                                                        {"advert", K::Advert},
-                                                       {"consent", K::Consent}};
+                                                       {"consent", K::Consent},
+                                                       {"back", K::Back}};
     const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                      [&](const auto& k) { return kind == k.first; });
     if (found == std::end(kKinds))
@@ -79,7 +80,10 @@ bool ParseInputScript(const std::string& text, const std::string& shownAs,
           key != "value" && key != "action" && key != "comment")
         return Fail(error, at + "unknown key \"" + key + "\"");
     const bool overlay = ev.kind == InputEvent::Kind::Advert || ev.kind == InputEvent::Kind::Consent;
-    if (overlay) {
+    if (ev.kind == InputEvent::Kind::Back) {
+      if (e.size() > 2 + (e.contains("comment") ? 1 : 0))
+        return Fail(error, at + "a back event takes only \"t\"");
+    } else if (overlay) {
       if (action == e.end() || !action->is_string() || action->get<std::string>().empty())
         return Fail(error, at + "\"action\": expected what to tap on the " + kind);
       if (world != e.end() || screen != e.end() || path != e.end() || value != e.end())

@@ -8,10 +8,10 @@
 
 namespace bs {
 
-// One line of an input script (docs/sim.md): pointer events, and UI actions that act on a
-// widget by its path without aiming at it.
+// One line of an input script (docs/sim.md): pointer events, UI actions that act on a
+// widget by its path without aiming at it, and the player's Back key.
 struct InputEvent {
-  enum class Kind { Down, Move, Up, Click, Slider, Advert, Consent };
+  enum class Kind { Down, Move, Up, Click, Slider, Advert, Consent, Back };
   double t = 0;
   Kind kind = Kind::Move;
   bool hasPosition = false;

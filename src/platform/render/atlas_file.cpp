@@ -15,6 +15,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -34,7 +36,25 @@ bool ReadAll(const std::string& path, std::string* bytes) {
   return static_cast<bool>(in);
 }
 
-bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error);
+bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error,
+                  const std::string& pixelsHash = "");
+
+// Eight bytes at a time, so checking 4 MB of pixels costs about a millisecond at start; the
+// same on every compiler, as the page's file is made by one build and read by another.
+std::string PixelsHash(const std::vector<uint8_t>& px) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  size_t i = 0;
+  for (; i + 8 <= px.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, px.data() + i, 8);
+    h = (h ^ word) * 0x100000001b3ull;
+    h ^= h >> 29;
+  }
+  for (; i < px.size(); ++i) h = (h ^ px[i]) * 0x100000001b3ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
 
 }  // namespace
 
@@ -51,13 +71,15 @@ bool SaveAtlas(const Atlas& atlas, const std::string& pngPath, const std::string
 
 namespace {
 
-bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error) {
+bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::string* error,
+                  const std::string& pixelsHash) {
   nlohmann::json regions = nlohmann::json::object();
   for (const auto& [name, r] : atlas.regions)
     regions[name] = {
         r.x, r.y, r.w, r.h, r.u0, r.v0, r.u1, r.v1, r.pivotX, r.pivotY, r.pixelsPerUnit, r.border};
-  const nlohmann::json doc = {
-      {"width", atlas.width}, {"height", atlas.height}, {"regions", regions}};
+  nlohmann::json doc = {{"width", atlas.width}, {"height", atlas.height}, {"regions", regions}};
+  // A file of the right length with damaged bytes in it would otherwise draw as garbage.
+  if (!pixelsHash.empty()) doc["pixelsHash"] = pixelsHash;
   std::ofstream out(regionsPath, std::ios::trunc);
   out << doc.dump() << "\n";
   out.close();
@@ -69,7 +91,8 @@ bool WriteRegions(const Atlas& atlas, const std::string& regionsPath, std::strin
 }
 
 // The regions file into `a` (its size and regions); false with the file and the fault.
-bool ReadRegions(const std::string& regionsPath, Atlas* a, std::string* error) {
+bool ReadRegions(const std::string& regionsPath, Atlas* a, std::string* error,
+                 std::string* pixelsHash = nullptr) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "atlas '" + regionsPath + "': " + why;
     return false;
@@ -78,6 +101,8 @@ bool ReadRegions(const std::string& regionsPath, Atlas* a, std::string* error) {
   if (!ReadAll(regionsPath, &text)) return fail("cannot read it");
   try {
     const nlohmann::json doc = nlohmann::json::parse(text);
+    if (pixelsHash && doc.contains("pixelsHash"))
+      *pixelsHash = doc.at("pixelsHash").get<std::string>();
     a->width = doc.at("width").get<int>();
     a->height = doc.at("height").get<int>();
     if (a->width <= 0 || a->height <= 0 || a->width > 16384 || a->height > 16384)
@@ -152,7 +177,7 @@ bool SaveAtlasPixels(const Atlas& atlas, const std::string& pixelsPath,
     if (error) *error = "could not write atlas pixels to " + pixelsPath;
     return false;
   }
-  return WriteRegions(atlas, regionsPath, error);
+  return WriteRegions(atlas, regionsPath, error, PixelsHash(atlas.rgba));
 }
 
 bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPath, Atlas* out,
@@ -166,7 +191,8 @@ bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPa
   const size_t size = static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0));
   in.seekg(0);
   Atlas a;
-  if (!ReadRegions(regionsPath, &a, error)) return false;
+  std::string hash;
+  if (!ReadRegions(regionsPath, &a, error, &hash)) return false;
   const size_t want = static_cast<size_t>(a.width) * a.height * 4;
   if (size == want) {
     // Straight into the atlas: in the page every copy of the pixels is memory the game's
@@ -190,6 +216,8 @@ bool LoadAtlasPixels(const std::string& pixelsPath, const std::string& regionsPa
     a.rgba.assign(raw, raw + want);
     stbi_image_free(raw);
   }
+  if (!hash.empty() && PixelsHash(a.rgba) != hash)
+    return fail("pixels are damaged (they do not match the check in " + regionsPath + ")");
   *out = std::move(a);
   return true;
 }

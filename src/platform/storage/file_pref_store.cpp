@@ -11,9 +11,7 @@
 #include <limits>
 
 #include "platform/services/json_text.h"
-#include "platform/services/log.h"
 #include "platform/services/text.h"
-#include "platform/storage/file_write.h"
 
 namespace bs {
 namespace {
@@ -133,93 +131,26 @@ std::string Encode(const PrefTable& table) {
   return root.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
 
 FilePrefStore::FilePrefStore(std::string path, Log* log, SaveProblem readOnlyBecause)
-    : path_(std::move(path)), log_(log) {
-  if (!readOnlyBecause.empty()) StopSaving(std::move(readOnlyBecause));
-  Load();
+    : file_(std::move(path), log, "prefs", std::move(readOnlyBecause)) {
+  file_.Load([this](const std::string& text, std::string* problem) {
+    Json root;
+    return ParseJsonText(text, &root, problem) && Decode(root, &table_, problem);
+  });
 }
 
-FilePrefStore::~FilePrefStore() {
-  if (dirty_) WriteNow();
-}
+FilePrefStore::~FilePrefStore() { Flush(); }
 
-void FilePrefStore::Load() {
-  std::string text, problem;
-  bool missing = false;
-  if (!ReadTextFile(path_, &text, &missing, &problem)) {
-    if (missing) return;
-    // Not read is not corrupt: the file may be fine once the reason passes.
-    const std::string line = "prefs: " + path_ + ": " + problem +
-                             "; left as it is, playing from defaults without saving";
-    if (log_) log_->Error(line);
-    if (!stopped_) StopSaving({FileNameOf(path_) + " could not be read", line});
-    return;
-  }
-  Json root;
-  if (!ParseJsonText(text, &root, &problem) || !Decode(root, &table_, &problem)) {
-    SetAside(problem);
-  }
-}
+std::string FilePrefStore::Text() const { return Encode(table_); }
 
-void FilePrefStore::SetAside(const std::string& problem) {
-  if (stopped_) {
-    // Not ours to move: whoever may write the folder deals with it.
-    if (log_) log_->Error("prefs: " + path_ + ": " + problem + "; using defaults");
-    return;
-  }
-  std::string aside = path_ + ".corrupt";
-  for (int n = 1; Exists(aside) && n < 10000; ++n) {
-    aside = path_ + ".corrupt-" + std::to_string(n);
-  }
-  std::string line = "prefs: " + path_ + ": " + problem;
-  std::string told = FileNameOf(path_) + " was damaged";
-  if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-    line += "; moved aside to " + aside + ", using defaults";
-    told += " and is kept as " + FileNameOf(aside);
-  } else {
-    line += "; could not move it aside (" + std::string(std::strerror(errno)) + "), using defaults";
-  }
-  if (log_) log_->Error(line);
-  loadProblem_ = {told, line};
-}
-
-void FilePrefStore::WriteNow() {
-  if (stopped_) return;
-  ++writes_;
-  written_ = true;
-  lastWrite_ = now_;
-  std::string error, reason;
-  if (ReplaceFileAtomically(path_, Encode(table_), 0644, &error, &reason)) {
-    dirty_ = false;
-    failing_ = false;
-    problem_ = {};
-    return;
-  }
-  // Stay dirty so the next interval retries; say so once, not every half second.
-  const std::string line = "prefs: cannot save " + path_ + ": " + error;
-  if (!failing_ && log_) log_->Error(line);
-  failing_ = true;
-  problem_ = {reason, line};
-}
-
-void FilePrefStore::StopSaving(SaveProblem problem) {
-  stopped_ = true;
-  problem_ = std::move(problem);
-}
-
-SaveProblem FilePrefStore::Problem() const { return problem_; }
+SaveProblem FilePrefStore::Problem() const { return file_.Problem(); }
 
 int FilePrefStore::GetInt(const std::string& key, int def) const { return table_.GetInt(key, def); }
 
 void FilePrefStore::SetInt(const std::string& key, int value) {
-  if (table_.SetInt(key, value)) dirty_ = true;
+  if (table_.SetInt(key, value)) file_.Changed();
 }
 
 float FilePrefStore::GetFloat(const std::string& key, float def) const {
@@ -227,22 +158,19 @@ float FilePrefStore::GetFloat(const std::string& key, float def) const {
 }
 
 void FilePrefStore::SetFloat(const std::string& key, float value) {
-  if (table_.SetFloat(key, value)) dirty_ = true;
+  if (table_.SetFloat(key, value)) file_.Changed();
 }
 
 void FilePrefStore::DeleteAll() {
-  if (table_.Clear()) dirty_ = true;
+  if (table_.Clear()) file_.Changed();
 }
 
 void FilePrefStore::Tick(double now) {
-  now_ = now;
-  if (!dirty_) return;
-  // A clock that went backwards (a new run of the host) counts as time passed.
-  if (!written_ || now - lastWrite_ >= kWriteInterval || now < lastWrite_) WriteNow();
+  file_.Tick(now, [this] { return Text(); });
 }
 
 void FilePrefStore::Flush() {
-  if (dirty_) WriteNow();
+  file_.Flush([this] { return Text(); });
 }
 
 std::map<std::string, PrefValue> FilePrefStore::Entries() const { return table_.Entries(); }

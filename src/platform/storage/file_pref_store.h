@@ -4,25 +4,18 @@
 
 #include "platform/storage/pref_store.h"
 #include "platform/storage/pref_table.h"
+#include "platform/storage/store_file.h"
 
 namespace bs {
 
 class Log;
 
-// The store kept in one JSON file, {"ints":{...},"floats":{...}}.
-//
-// Writes are coalesced: while values keep changing the file is written at
-// most once every kWriteInterval seconds of Tick time, and always on Flush()
-// and destruction when something changed. Each write replaces the file
-// atomically (ReplaceFileAtomically), so a crash leaves either the old or the
-// new contents. A file that was read but cannot be understood is moved aside to
-// <file>.corrupt (or .corrupt-N) with one error line, and the store starts from
-// defaults. A file that cannot be read at all (no permission, an I/O error, not
-// a regular file) is left as it is: the store starts from defaults and never
-// writes, so the player's data is not replaced by them.
+// The store kept in one JSON file, {"ints":{...},"floats":{...}}, written as StoreFile
+// says (coalesced, atomic, a corrupt file set aside), and on destruction when something
+// changed.
 class FilePrefStore : public PrefStore {
  public:
-  static constexpr double kWriteInterval = 0.5;
+  static constexpr double kWriteInterval = StoreFile::kWriteInterval;
 
   // `log` (may be null) gets the error lines and must outlive the store,
   // whose destructor may still write.
@@ -44,32 +37,20 @@ class FilePrefStore : public PrefStore {
 
   SaveProblem Problem() const override;
   // Set when the file was read but could not be understood, and so was moved aside.
-  const SaveProblem& LoadProblem() const { return loadProblem_; }
+  const SaveProblem& LoadProblem() const { return file_.LoadProblem(); }
 
   // Never write from now on; `problem` is what the player is told.
-  void StopSaving(SaveProblem problem);
+  void StopSaving(SaveProblem problem) { file_.StopSaving(std::move(problem)); }
 
-  const std::string& Path() const { return path_; }
+  const std::string& Path() const { return file_.Path(); }
   // Files written since construction (successful or not), for tests and dumps.
-  int WriteCount() const { return writes_; }
+  int WriteCount() const { return file_.WriteCount(); }
 
  private:
-  void Load();
-  void SetAside(const std::string& problem);
-  void WriteNow();
+  std::string Text() const;
 
-  std::string path_;
-  Log* log_;
   PrefTable table_;
-  bool dirty_ = false;
-  bool written_ = false;  // a write has happened, so lastWrite_ means something
-  double lastWrite_ = 0;  // Tick time of the last write
-  double now_ = 0;        // latest Tick time, stamped on forced writes
-  bool failing_ = false;  // the last write failed; its error is already logged
-  SaveProblem problem_;   // of the last failed write, or why writing stopped
-  SaveProblem loadProblem_;
-  bool stopped_ = false;
-  int writes_ = 0;
+  StoreFile file_;
 };
 
 }  // namespace bs

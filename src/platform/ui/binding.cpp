@@ -115,7 +115,7 @@ std::string Binding::Describe() const {
 }
 
 Object* ResolveBindingTarget(const Binding& b, const World& world) {
-  if (b.templateTarget) return b.templateTarget;
+  if (b.templateTarget || b.targetGone) return b.templateTarget;
   if (b.target.empty()) return nullptr;
   if (b.target[0] == '@') {
     const std::string rest = b.target.substr(1);

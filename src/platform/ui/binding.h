@@ -26,6 +26,9 @@ struct Binding {
   // Set when the target lies in a template, so copies of the template point at their own
   // part. Scene targets are looked up by path at each call and can never dangle.
   Object* templateTarget = nullptr;
+  // The copy's own target part was destroyed: the binding names nothing now, rather than
+  // falling back on the template's part.
+  bool targetGone = false;
 
   // "Menu/Button.GameObject.SetActive(false)": how errors name a binding.
   std::string Describe() const;
@@ -56,8 +59,11 @@ struct FieldCodec<Binding> {
   static Json Get(const Binding& v);
   static bool Set(Binding& v, const Json& j, const LoadContext& c, std::string& e);
   static void Remap(Binding& v, const CloneMap& m) {
-    auto it = m.objects.find(v.templateTarget);
-    if (v.templateTarget && it != m.objects.end()) v.templateTarget = it->second;
+    Object* to = nullptr;
+    if (!m.Find(v.templateTarget, &to)) return;
+    // A template that goes with its scene leaves the name to be looked up again.
+    if (!to && !v.templateTarget->isTemplate()) v.targetGone = true;
+    v.templateTarget = to;
   }
 };
 

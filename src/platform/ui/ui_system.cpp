@@ -19,6 +19,7 @@ namespace {
 struct UiPointer {
   bool anyPressed = false;
   bool anyDragging = false;
+  bool taken = false;  // the press began on a control: the world behind never sees it
 };
 
 // The control a pointer target belongs to: the nearest Button or Slider at or above it.
@@ -40,6 +41,7 @@ void Run(World& world, UiPointer& st) {
   const int w = p.screenWidth, h = p.screenHeight;
   if (p.pressedThisFrame) {
     Component* c = ControlOf(UiRaycast(world, p.screenPosition, w, h));
+    st.taken = c != nullptr;
     if (auto* b = dynamic_cast<Button*>(c); b && b->interactable) {
       UiPointerAccess::Pressed(*b) = true;
       st.anyPressed = true;
@@ -52,7 +54,14 @@ void Run(World& world, UiPointer& st) {
     for (Slider* s : world.FindAllOfType<Slider>())
       if (s->dragging() && s->IsLive() && s->interactable) Drag(*s, p.screenPosition, w, h);
   }
-  if (!p.releasedThisFrame) return;
+  const bool released = p.releasedThisFrame;
+  if (st.taken) {
+    // Frame hooks come after the UI: they read a pointer that is not pressed at all.
+    PointerState& game = world.pointer();
+    game.held = game.pressedThisFrame = game.releasedThisFrame = false;
+    if (released) st.taken = false;
+  }
+  if (!released) return;
   if (st.anyPressed) {
     Component* over = ControlOf(UiRaycast(world, p.screenPosition, w, h));
     for (Button* b : world.FindAllOfType<Button>()) {
@@ -67,6 +76,11 @@ void Run(World& world, UiPointer& st) {
 }
 
 }  // namespace
+
+bool PointerOverControl(World& world) {
+  const PointerState& p = world.pointer();
+  return ControlOf(UiRaycast(world, p.screenPosition, p.screenWidth, p.screenHeight)) != nullptr;
+}
 
 void CancelUiPresses(World& world) {
   for (Button* b : world.FindAllOfType<Button>()) UiPointerAccess::Pressed(*b) = false;

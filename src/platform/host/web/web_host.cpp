@@ -15,6 +15,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/window/window_host.h"
 #include "platform/render/camera.h"
+#include "platform/services/haptics.h"
 #include "platform/sdk/sdk_hub.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
@@ -34,6 +35,7 @@ void bs_web_sync_now();
 int bs_web_store_report(char* buf, int size);
 void bs_web_audio_paused(int paused);
 void bs_web_game_ended(const char* why);
+void bs_web_vibrate(const int* pattern, int count);
 }
 
 namespace bs {
@@ -54,6 +56,13 @@ struct WebGame {
 };
 
 WebGame* gGame = nullptr;
+
+class PageHaptics : public Haptics {
+ protected:
+  void Play(const std::vector<int>& pattern) override {
+    bs_web_vibrate(pattern.data(), static_cast<int>(pattern.size()));
+  }
+};
 
 constexpr double kLongFrameMs = 12;
 
@@ -254,6 +263,7 @@ int RunWeb(int argc, char** argv, const std::string& contentDir,
     bs_web_game_ended(error.c_str());
     return 1;
   }
+  gGame->session->host().SetHaptics(std::make_unique<PageHaptics>());
   // The page's own touch and mouse handlers feed the pointer: the browser's GLFW reports a
   // touch as a click at the canvas corner.
   GLFWwindow* win = gGame->session->window();
@@ -321,6 +331,8 @@ EMSCRIPTEN_KEEPALIVE const char* bs_web_status() {
   j["music"] = {{"track", gGame->session->musicTrack()},
                 {"streamed", gGame->session->musicStreamed()}};
   j["notice"] = gGame->session->NoticeText();
+  // What the game's memory has grown to: a phone's browser may refuse to grow it further.
+  j["wasmBytes"] = static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0;
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(gGame->session->window(), &fw, &fh);
   j["framebuffer"] = {fw, fh};

@@ -133,6 +133,16 @@ mergeInto(LibraryManager.library, {
     if (store.dirty && !store.syncing) _bs_web_sync_now();
   },
 
+  // The game's vibrations; a browser without navigator.vibrate (or one that refuses it)
+  // feels nothing and nothing fails.
+  bs_web_vibrate: function (pattern, count) {
+    var ms = [];
+    for (var i = 0; i < count; ++i) ms.push(HEAP32[(pattern >> 2) + i]);
+    try {
+      if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function')
+        navigator.vibrate(ms.length === 1 ? ms[0] : ms);
+    } catch (e) {}
+  },
   bs_web_sync_now: function () {
     Module['bankshotStore'].sync();
   },

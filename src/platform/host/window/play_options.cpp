@@ -11,7 +11,8 @@ const char* kPlayUsage =
     "                     [--size WxH] [--fullscreen] [--debug-lines]\n"
     "                     [--network none|carrier|local|auto]\n"
     "       bankshot play --screenshot FILE --after S [--input FILE] [--scene SCENE] [...]\n"
-    "       bankshot play --input FILE [...]    replay a script in the window\n";
+    "       bankshot play --input FILE [...]    replay a script in the window\n"
+    "       bankshot play --quit-after S [...]  quit S seconds after the first frame\n";
 
 namespace {
 
@@ -53,6 +54,9 @@ std::string ParsePlayArgs(int argc, char** argv, PlayOptions* o) {
     } else if (arg == "--after") {
       if (!value(&v) || !ParseNumber(v, &o->after) || o->after < 0 || o->after > 3600)
         return "--after needs seconds of game time from 0 to 3600";
+    } else if (arg == "--quit-after") {
+      if (!value(&v) || !ParseNumber(v, &o->quitAfter) || o->quitAfter < 0 || o->quitAfter > 3600)
+        return "--quit-after needs seconds from 0 to 3600";
     } else if (arg == "--input") {
       if (!value(&o->input)) return "--input needs a file";
     } else if (arg == "--record") {
@@ -76,6 +80,8 @@ std::string ParsePlayArgs(int argc, char** argv, PlayOptions* o) {
   }
   if (!o->screenshot.empty() && o->after < 0) return "--screenshot needs --after S";
   if (o->screenshot.empty() && o->after >= 0) return "--after goes with --screenshot FILE";
+  if (!o->screenshot.empty() && o->quitAfter >= 0)
+    return "--quit-after cannot go with --screenshot, which ends the game itself";
   if (!o->record.empty() && !o->input.empty())
     return "--record writes what a person plays; it cannot go with --input";
   return "";

@@ -16,6 +16,9 @@ struct PlayOptions {
   bool haveSeed = false;
   std::string screenshot;  // PNG to write after `after` seconds of game time, then exit
   double after = -1;
+  // Seconds of play after the first frame is shown, then quit as the close button does
+  // (start-up and memory are measured so); 0 quits right after it.
+  double quitAfter = -1;
   std::string input;   // an input script to play instead of the mouse
   std::string record;  // where to write the inputs of this game, in the same format
   std::string network;

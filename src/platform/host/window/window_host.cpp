@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/audio/audio_source.h"
 #include "platform/audio/openal/openal_mixer.h"
 #include "platform/host/window/png_file.h"
 #include "platform/render/gl/frame_builder.h"
@@ -90,20 +91,12 @@ WindowSession::~WindowSession() {
 }
 
 bool WindowSession::Open(std::string* error, bool visible) {
-  // Sounds take a while to synthesize and nothing needs them before the first Play.
   // A screenshot is silent; a replay in the window is heard like a game.
   const bool sound = options_.screenshot.empty();
-  if (sound && art_.sounds) {
-    if (kBeside == std::launch::async) {
-      sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
-        SoundBank bank;
-        while (work(bank)) {
-        }
-        return bank;
-      });
-    } else {
-      soundWork_ = art_.sounds();
-    }
+  // Without threads the host makes the sound between frames.
+  if (sound && art_.sounds && kBeside != std::launch::async) {
+    soundsBegun_ = true;
+    soundWork_ = art_.sounds();
   }
 
   std::vector<InputEvent> events;
@@ -180,7 +173,14 @@ bool WindowSession::Open(std::string* error, bool visible) {
   // The host attaches the advert and consent services; the window draws their overlays.
   sdks_ = FindSdks(host_->world());
 
-  if (sound) OpenSound();
+  // Nothing is heard before the first frame, so where there are threads the audio device
+  // opens after it (BeginSounds); a page opens it now, its sound made between frames.
+  soundWanted_ = sound;
+  if (sound && kBeside != std::launch::async) {
+    std::string why;
+    std::unique_ptr<OpenAlMixer> m = OpenAlMixer::Open(&why);
+    OpenSound(std::move(m), why);
+  }
   Phase("sound");
 
   if (options_.FixedStep()) {
@@ -209,15 +209,15 @@ bool WindowSession::Open(std::string* error, bool visible) {
   return loaded;
 }
 
-void WindowSession::OpenSound() {
-  std::string why;
-  mixer_ = OpenAlMixer::Open(&why);
+void WindowSession::OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why) {
+  mixer_ = std::move(opened);
   if (!mixer_) {
     std::fprintf(stderr, "bankshot play: %s; playing without sound\n", why.c_str());
     return;
   }
   // A clip played before the sound is all made waits for the rest.
   mixer_->SetClipProvider([this](const std::string&, OpenAlMixer&) {
+    BeginSounds();
     if (sounds_.valid())
       for (const PcmClip& c : sounds_.get()) mixer_->AddClip(c);
     while (PrepareSoundStep()) {
@@ -238,6 +238,34 @@ void WindowSession::FollowMusicTrack() {
   mixer_->ReopenStreams();
 }
 
+// Sounds take a while to synthesize and nothing needs them before the first Play, so they
+// are made beside the loop once the first frame is up: on one core, made from the start,
+// they held that frame back.
+void WindowSession::BeginSounds() {
+  if (soundsBegun_) return;
+  soundsBegun_ = true;
+  if (!soundWanted_) return;
+  if (!mixer_) opening_ = std::async(kBeside, [this] { return OpenAlMixer::Open(&noSound_); });
+  if (!art_.sounds) return;
+  sounds_ = std::async(kBeside, [work = art_.sounds()]() mutable {
+    SoundBank bank;
+    while (work(bank)) {
+    }
+    return bank;
+  });
+}
+
+// The device, once open, hears whatever began playing while it opened (from its start: a
+// frame or two late).
+void WindowSession::AttachSound() {
+  if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  OpenSound(opening_.get(), noSound_);
+  if (!mixer_) return;
+  for (AudioSource* a : world().FindAllOfType<AudioSource>())
+    if (a->isPlaying()) mixer_->Play(*a);
+}
+
 bool WindowSession::PrepareSoundStep() {
   if (!mixer_ || !soundWork_) return false;
   SoundBank done;
@@ -256,6 +284,7 @@ void WindowSession::SetPointerSource(PointerSource* source) {
 }
 
 void WindowSession::Step(double dt) {
+  AttachSound();
   glfwPollEvents();
   if (backPressed_) {
     backPressed_ = false;
@@ -277,7 +306,8 @@ void WindowSession::Step(double dt) {
   glfwGetFramebufferSize(window_, &fbW, &fbH);
   mouse_.SetScreen(std::max(fbW, 1), std::max(fbH, 1));
   World& w = world();
-  const double frameTime = w.NowPrecise() + dt;
+  const double frameTime = host_->InputTime() + dt;
+  const bool paused = w.Paused();
   if (live_) {
     const PointerState reading = live_->Poll(frameTime);
     // The recording keeps what the person did, overlays included, as a script replays it.
@@ -289,6 +319,7 @@ void WindowSession::Step(double dt) {
   }
   if (sdks_) sdks_->FilterPointer(w.pointer());
   w.Frame(static_cast<float>(dt));
+  host_->NoteFrame(dt, paused);
   host_->NoteSaves(dt);
   FollowMusicTrack();
   TellSaving();
@@ -336,7 +367,12 @@ bool WindowSession::Finish(std::vector<std::string>* problems) {
 
 void WindowSession::RunFixed(double seconds) {
   const double end = world().NowPrecise() + seconds;
-  while (!Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6) Step(0);
+  // Frames are counted as well: a paused level's clock stands still, its frames do not.
+  const double maxFrames = seconds / kScriptedFrameDt + 1;
+  for (int frame = 0;
+       !Done() && world().NowPrecise() + kScriptedFrameDt <= end + 1e-6 && frame < maxFrames;
+       ++frame)
+    Step(0);
 }
 
 void WindowSession::Draw() {
@@ -350,7 +386,10 @@ void WindowSession::Draw() {
   renderer_->Draw(list_, fbW, fbH);
 }
 
-void WindowSession::Swap() { glfwSwapBuffers(window_); }
+void WindowSession::Swap() {
+  glfwSwapBuffers(window_);
+  BeginSounds();
+}
 
 std::vector<uint8_t> WindowSession::ReadPixels(int* w, int* h) const {
   glfwGetFramebufferSize(window_, w, h);
@@ -371,17 +410,7 @@ void WindowSession::OnKey(int key, int action) {
   if (key == GLFW_KEY_F11) ToggleFullscreen();
 }
 
-void WindowSession::Back() {
-  // An overlay is the SDK's screen: it closes through its own buttons.
-  if (sdks_ && !sdks_->ShownOverlay().empty()) return;
-  World& w = world();
-  const SceneInfo& scene = w.ActiveScene();
-  if (scene.name == "MainMenu" || scene.buildIndex == 0 || !w.sceneList().ByName("MainMenu")) {
-    w.Quit();
-    return;
-  }
-  w.LoadScene("MainMenu");
-}
+void WindowSession::Back() { PlayerBack(world(), sdks_); }
 
 void WindowSession::ToggleFullscreen() {
   if (GLFWmonitor* m = glfwGetWindowMonitor(window_)) {
@@ -460,6 +489,7 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
   }
   double last = glfwGetTime();
   const double start = last;
+  double firstShown = -1;
   while (!session.Done()) {
     const double now = glfwGetTime();
     session.Step(now - last);
@@ -467,6 +497,15 @@ int RunWindow(int argc, char** argv, const std::string& contentDir,
     if (session.Done()) break;
     session.Draw();
     session.Swap();
+    if (options.quitAfter >= 0) {
+      // Said the moment it is up, for whoever times the start.
+      if (firstShown < 0) {
+        firstShown = glfwGetTime();
+        std::printf("bankshot play: first frame shown\n");
+        std::fflush(stdout);
+      }
+      if (glfwGetTime() - firstShown >= options.quitAfter) session.world().Quit();
+    }
     // A replay is watched and heard as it was played: where nothing holds the swap to the
     // screen's rate (a virtual display), its fixed steps would run ahead of the clock.
     if (options.FixedStep()) {

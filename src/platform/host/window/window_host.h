@@ -94,7 +94,9 @@ class WindowSession {
   void Back();
   void TellSaving();
   void ToggleFullscreen();
-  void OpenSound();
+  void OpenSound(std::unique_ptr<OpenAlMixer> opened, const std::string& why);
+  void BeginSounds();
+  void AttachSound();
   void Phase(const char* name) {
     if (phase_) phase_(name);
   }
@@ -116,6 +118,10 @@ class WindowSession {
   int musicTrack_ = 0;             // what the clip "music" streams: the track of the scene shown
   std::future<SoundBank> sounds_;  // made beside the loop where there are threads
   SoundWork soundWork_;            // else made a slice at a time by PrepareSoundStep
+  bool soundsBegun_ = false;
+  bool soundWanted_ = false;
+  std::string noSound_;  // why the audio device could not be opened, if so
+  std::future<std::unique_ptr<OpenAlMixer>> opening_;  // the audio device, opened beside
   std::unique_ptr<HeadlessHost> host_;
   SdkHub* sdks_ = nullptr;
   WindowPointer mouse_;

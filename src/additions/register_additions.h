@@ -1,0 +1,7 @@
+#pragma once
+
+namespace bs {
+class Registry;
+}
+
+void RegisterAdditionsComponents(bs::Registry& registry);
