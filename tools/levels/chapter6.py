@@ -42,7 +42,7 @@ LEVELS = {
                  "a post and a shelf hide the other two, so each is a bank away; three shots for "
                  "three leave none to spare.",
               player=(-7, -1), ammo=3, bounces=3,
-              walk=Walk((-7, -1), (-7, -4), (0, -4), 4, pads=[(-3, -0.2, 1.6, 1.6)]),
+              walk=Walk((-7, -1), (-7, -4), (0, -3.5), 4, pads=[(-3, -0.2, 1.6, 1.6)]),
               walls=[Wall(2, 2, 0.5, 6.25), Wall(-3, -2.2, 0.4, 1.8), Wall(4.5, -3.3, 0.5, 3.65),
                      Wall(6, 1, 3.5, 0.4)],
               enemies=[sentry(1, -0.65, 90), sentry(7, -4, 180, react=1.5), sentry(6, 3, 90)]),
