@@ -33,7 +33,7 @@ LEVELS = {
                  "nothing. Take him, then the box.",
               player=(-7, -3), ammo=2, bounces=2,
               walls=[Wall(-1, 1.5, 0.5, 4), Wall(4, -2.5, 4, 0.4)],
-              enemies=[sentry(6, -3.8, 180, vision=16, react=0.6), sentry(6, 3.5, 0),
+              enemies=[sentry(6, -3.7, 180, vision=16, react=0.6), sentry(6, 3.5, 0),
                        sentry(1, 4.2, 90)],
               boxes=[Box(3, -3.8)]),
     36: Level(4, "the box is the only mirror: the bullet must bounce off it to turn into the "
