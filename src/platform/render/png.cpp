@@ -33,9 +33,6 @@ bool Write(int width, int height, int channels, const uint8_t* pixels, const std
     static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                static_cast<size_t>(size));
   };
-  // Small pictures (the site's icons) are squeezed harder: they travel with every install,
-  // and a longer match search costs little at their size.
-  stbi_write_png_compression_level = width * height <= 512 * 512 ? 64 : 8;
   if (!stbi_write_png_to_func(append, &png, width, height, channels, pixels, width * channels) ||
       png.empty()) {
     if (error) *error = path + ": could not encode the PNG";
